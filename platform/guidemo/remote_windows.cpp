@@ -67,7 +67,18 @@ std::string list_box_line(HWND list, int index) {
   return line;
 }
 
+bool ends_with(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace
+
+std::string program_folder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
 
 bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms) {
   const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
@@ -136,6 +147,27 @@ HWND main_window(DWORD process_id) {
     if (area > best_area) best = window, best_area = area;
   }
   return best;
+}
+
+bool close_program(HWND main, HANDLE process, DWORD process_id, unsigned long bound_ms) {
+  if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+  bool ended = wait_for(
+      [&] {
+        if (HWND box = process_dialog(process_id)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+      },
+      bound_ms);
+  if (!ended) TerminateProcess(process, 1);
+  return ended;
+}
+
+HWND view_bar(HWND frame, const std::string &title) {
+  for (HWND child : descendants(frame)) {
+    if (!IsWindowVisible(child)) continue;
+    std::string text = text_of(child);
+    if (text == title || ends_with(text, " - " + title)) return child;
+  }
+  return nullptr;
 }
 
 std::string box_text(HWND box) {
@@ -208,6 +240,13 @@ std::string RemoteListView::text(int row, int column) const {
   if (!buffer_.get(block.data(), block.size())) return std::string();
   block.back() = '\0';
   return block.data() + sizeof(LVITEMA);
+}
+
+bool RemoteListView::label_rect(int row, RECT &rect) const {
+  RECT asked = {LVIR_LABEL, 0, 0, 0};
+  if (!buffer_.put(&asked, sizeof asked)) return false;
+  if (!send_to(list_, LVM_GETITEMRECT, WPARAM(row), buffer_.address())) return false;
+  return buffer_.get(&rect, sizeof rect);
 }
 
 // ------------------------------------------------------------------ what a view shows

@@ -15,6 +15,8 @@
 
 namespace guidemo {
 
+// The folder of the running program, with its closing separator.
+std::string program_folder();
 // Asks the condition again every 50 ms until it holds or the usual bound
 // (grown by the test time factor, time_limit.h) has passed: whether it
 // holds.
@@ -66,6 +68,13 @@ std::string status_pane_text(HWND status_bar, int pane, DWORD process_id);
 // A toolbar button's rectangle, in the toolbar's client coordinates; false
 // when the toolbar has no button of the command.
 bool toolbar_button_rect(HWND toolbar, UINT command, DWORD process_id, RECT &rect);
+// Closes a program through its main window, answering its closing
+// questions with their default button, and waits at most `bound_ms` for its
+// end: whether it ended (a program that did not is ended here).
+bool close_program(HWND main, HANDLE process, DWORD process_id, unsigned long bound_ms);
+// The bar of a view in a main window: a visible descendant titled with the
+// view's title, alone or after a unit's name ("unit - title").
+HWND view_bar(HWND frame, const std::string &title);
 
 // A list view of another process: its rows, each the texts of its columns.
 class RemoteListView {
@@ -77,6 +86,9 @@ class RemoteListView {
   int rows() const;
   int columns() const;
   std::string text(int row, int column) const;
+  // The rectangle of a row's first column, in the list's client
+  // coordinates; false when the list gives none.
+  bool label_rect(int row, RECT &rect) const;
 
  private:
   HWND list_;

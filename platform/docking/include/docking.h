@@ -13,37 +13,28 @@
 #ifndef DOCKING_H
 #define DOCKING_H
 
+#include "dock_layout.h"
 #include "framework.h"
-
-#ifdef QOR_DOCKING_BUILD
-#define DOCKING_API __declspec(dllexport)
-#else
-#define DOCKING_API __declspec(dllimport)
-#endif
 
 class CTEVSizeControlBar;
 
 // An MDI frame whose sizeable bars keep their sizes and open states.
 //
 // Its layout: the framework's own bars (tool bars, the status bar) as the
-// framework places them; then the sides in the order their first sizeable
-// bar was made, each side's docked bars sharing it: the bars at the left or
-// right stand in a column, one above the other, each an equal share of the
-// column's height, the column as wide as its widest bar; the bars at the
-// top or bottom stand side by side in a row, each an equal share of its
-// width, the row as high as its highest bar.  A side holds as many bars in
-// a line (row or column) as get at least their least share of its length
-// each (kLeastRowShare, kLeastColumnShare); more bars open further lines,
-// each as deep as the first, nearer the middle, the bars spread evenly over
-// the lines; the lines together take no more than the room there is.  The
-// MDI client takes the rest.  A bar's control id may be any 32-bit value (a
-// view's id names its kind and instance).
+// framework places them; then the sizeable bars as dock_layout.h lays them
+// out: the sides in the order their first sizeable bar was made, the bars at
+// the left or right in columns, those at the top or bottom in rows, each bar
+// keeping its row or column when the frame grows or shrinks (a bar laid out
+// while the frame is minimised takes its line when the frame is restored).
+// The MDI client takes the rest.  A bar's control id may be any 32-bit value
+// (a view's id names its kind and instance).
+//
+// Every window the layout moves or sizes (a bar, the MDI client, a tool
+// bar) is drawn again whole, its child windows with it, so no view keeps
+// pixels of the place it stood before.
 class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CTEVMDIFrameWndSizeDock)
  public:
-  // The least width of a bar in a row, and height of a bar in a column.
-  enum { kLeastRowShare = 240, kLeastColumnShare = 120 };
-
   CTEVMDIFrameWndSizeDock();
   ~CTEVMDIFrameWndSizeDock() override;
 
@@ -104,6 +95,9 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   BOOL IsDockingAllowed() const { return m_bAllowDocking; }
   CWnd *GetFloatingFrame() const { return m_pFloatFrame; }
   CTEVMDIFrameWndSizeDock *GetMainFrame() const { return m_pMainFrame; }
+  // The line of its side the bar stands in, 0 at the side's edge; -1 while
+  // it stands in none (hidden, floating, not yet laid out).
+  int GetDockLine() const { return m_nLine; }
 
   // Docking operations.
   afx_msg void OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized);
@@ -144,6 +138,10 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   BOOL m_bDragging;
   CPoint m_ptDragStart;
   CSize m_sizeDragStart;
+  // Its line and the side the line belongs to, kept by the frame's layout.
+  int m_nLine;
+  DWORD m_dwLineSide;
+  friend class CTEVMDIFrameWndSizeDock;
   CWnd *m_pFloatFrame;
   CTEVMDIFrameWndSizeDock *m_pMainFrame;
 };

@@ -122,6 +122,17 @@ void CTEVMDIFrameWndSizeDock::GetDockedBars(DWORD dwSide, CPtrArray &bars) const
 void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
   if (m_bInRecalcLayout || !m_hWnd) return;
   m_bInRecalcLayout = TRUE;
+  // Where each child window stands now: every window the layout moves or
+  // sizes is drawn again whole afterwards, its children with it.  The
+  // moves copy no pixels: the system moves the windows one after the
+  // other, and a window moved into the place of one not yet moved would
+  // otherwise copy that window's pixels for its own.
+  std::vector<std::pair<HWND, CRect>> before;
+  for (HWND hChild = ::GetTopWindow(m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    CRect place;
+    ::GetWindowRect(hChild, &place);
+    before.push_back({hChild, place});
+  }
   AFX_SIZEPARENTPARAMS layout = {};
   layout.bStretch = TRUE;
   ::GetClientRect(m_hWnd, &layout.rect);
@@ -137,82 +148,55 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
     if (!pChild || pChild->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
     ::SendMessageA(hChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
-  // The sides of the sizeable bars, in the order their first bar was made.
-  DWORD sides[4];
-  int side_count = 0;
+  // The sizeable bars: the sides in the order their first bar was made, the
+  // shown and docked bars in the order they were made.  A bar that is not
+  // shown, floats or changed its side gets a line anew when it stands at a
+  // side again.
+  std::vector<DWORD> sides;
+  std::vector<CTEVSizeControlBar *> docked;
+  std::vector<dock_layout::DockedBar> places;
   for (CTEVSizeControlBar *pBar : size_bars(this)) {
-    DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
-    if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_RIGHT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_BOTTOM)
+    const DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_RIGHT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_BOTTOM) {
+      pBar->m_nLine = -1;
       continue;
-    if (std::find(sides, sides + side_count, side) == sides + side_count) sides[side_count++] = side;
-  }
-  for (int s = 0; s < side_count; s++) {
-    const DWORD side = sides[s];
-    CPtrArray bars;
-    GetDockedBars(side, bars);
-    const int count = bars.GetSize();
-    if (count == 0) continue;
-    const bool horizontal = (side & CBRS_ORIENT_HORZ) != 0;
-    CRect free(layout.rect);
-    const int length = horizontal ? free.Width() : free.Height();
-    const int room = horizontal ? free.Height() : free.Width();
-    // As many bars share a line of the side as get their least share of its
-    // length each; the others go to further lines, nearer the middle.
-    const int least = horizontal ? kLeastRowShare : kLeastColumnShare;
-    const int per_line = std::max(1, length / least);
-    const int lines = (count + per_line - 1) / per_line;
-    // The depth of a line: the side's widest (column) or highest (row) bar,
-    // no more than there is room for all its lines.
-    int line_depth = 0;
-    for (int i = 0; i < count; i++) {
-      CSize size = static_cast<CTEVSizeControlBar *>(bars.GetAt(i))->GetBarSize();
-      line_depth = std::max(line_depth, int(horizontal ? size.cy : size.cx));
     }
-    line_depth = std::max(0, std::min(line_depth, room / lines));
-    const int depth = line_depth * lines;
-    for (int line = 0, first = 0; line < lines; line++) {
-      // The bars spread evenly over the lines, the earlier lines taking one
-      // more when they do not divide.
-      const int in_line = count / lines + (line < count % lines ? 1 : 0);
-      const int outer = line * line_depth;  // from the side's edge
-      for (int j = 0; j < in_line; j++) {
-        // Equal shares; the last bar takes what the division left over.
-        int from = length * j / in_line, to = length * (j + 1) / in_line;
-        CRect place;
-        switch (side) {
-          case CBRS_ALIGN_TOP:
-            place = CRect(free.left + from, free.top + outer, free.left + to, free.top + outer + line_depth);
-            break;
-          case CBRS_ALIGN_BOTTOM:
-            place = CRect(free.left + from, free.bottom - outer - line_depth, free.left + to, free.bottom - outer);
-            break;
-          case CBRS_ALIGN_LEFT:
-            place = CRect(free.left + outer, free.top + from, free.left + outer + line_depth, free.top + to);
-            break;
-          default:
-            place = CRect(free.right - outer - line_depth, free.top + from, free.right - outer, free.top + to);
-            break;
-        }
-        HWND hBar = static_cast<CControlBar *>(bars.GetAt(first + j))->m_hWnd;
-        if (layout.hDWP)
-          layout.hDWP = ::DeferWindowPos(layout.hDWP, hBar, nullptr, place.left, place.top, place.Width(),
-                                         place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      first += in_line;
-    }
-    switch (side) {
-      case CBRS_ALIGN_TOP: layout.rect.top += depth; break;
-      case CBRS_ALIGN_BOTTOM: layout.rect.bottom -= depth; break;
-      case CBRS_ALIGN_LEFT: layout.rect.left += depth; break;
-      default: layout.rect.right -= depth; break;
-    }
+    if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
+    if (pBar->IsBarFloating() || (pBar->GetStyle() & WS_VISIBLE) == 0 || pBar->m_dwLineSide != side)
+      pBar->m_nLine = -1;
+    if (pBar->IsBarFloating() || (pBar->GetStyle() & WS_VISIBLE) == 0) continue;
+    dock_layout::DockedBar place;
+    place.side = side;
+    place.depth = int((side & CBRS_ORIENT_HORZ) ? pBar->GetBarSize().cy : pBar->GetBarSize().cx);
+    place.line = pBar->m_nLine;
+    docked.push_back(pBar);
+    places.push_back(place);
   }
-  if (hWndLeftOver && layout.hDWP) {
-    const RECT &r = layout.rect;
-    layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, r.left, r.top, std::max(0L, r.right - r.left),
-                                   std::max(0L, r.bottom - r.top), SWP_NOACTIVATE | SWP_NOZORDER);
+  // A frame without room (minimised) gives no bar a line to keep: the lines
+  // would be made for a side of no length.
+  const bool keep_new_lines =
+      !::IsIconic(m_hWnd) && layout.rect.right > layout.rect.left && layout.rect.bottom > layout.rect.top;
+  std::vector<bool> had_line;
+  for (const dock_layout::DockedBar &place : places) had_line.push_back(place.line >= 0);
+  const CRect middle = dock_layout::LayOutDockedBars(layout.rect, sides, places);
+  for (size_t i = 0; i < docked.size(); i++) {
+    docked[i]->m_nLine = keep_new_lines || had_line[i] ? places[i].line : -1;
+    docked[i]->m_dwLineSide = places[i].side;
+    const CRect &place = places[i].place;
+    if (layout.hDWP)
+      layout.hDWP = ::DeferWindowPos(layout.hDWP, docked[i]->m_hWnd, nullptr, place.left, place.top, place.Width(),
+                                     place.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
+  if (hWndLeftOver && layout.hDWP)
+    layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, middle.left, middle.top,
+                                   std::max(0, int(middle.Width())), std::max(0, int(middle.Height())),
+                                   SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS);
   if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
+  for (const auto &child : before) {
+    CRect now;
+    if (!::IsWindow(child.first) || !::GetWindowRect(child.first, &now) || now == child.second) continue;
+    ::RedrawWindow(child.first, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
   m_bInRecalcLayout = FALSE;
 }
 
@@ -242,6 +226,8 @@ CTEVSizeControlBar::CTEVSizeControlBar(int nMinSize)
       m_dwSide(CBRS_ALIGN_LEFT),
       m_bAllowDocking(TRUE),
       m_bDragging(FALSE),
+      m_nLine(-1),
+      m_dwLineSide(0),
       m_pFloatFrame(nullptr),
       m_pMainFrame(nullptr) {}
 
@@ -335,6 +321,13 @@ void CTEVSizeControlBar::OnMouseMove(UINT, CPoint point) {
   if (!m_bDragging) return;
   ClientToScreen(&point);
   int dx = point.x - m_ptDragStart.x, dy = point.y - m_ptDragStart.y;
+  // The border of a bar in the side's line k stands k + 1 line depths from
+  // the side's edge: each line takes its share of the move, so that the
+  // border follows the mouse.
+  if (m_nLine > 0 && !m_pFloatFrame) {
+    dx /= m_nLine + 1;
+    dy /= m_nLine + 1;
+  }
   CSize size = m_sizeDragStart;
   switch (m_dwSide) {
     case CBRS_ALIGN_LEFT: size.cx += dx; break;

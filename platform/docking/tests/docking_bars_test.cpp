@@ -5,6 +5,9 @@
 // frame of its own and docks again.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -168,17 +171,77 @@ TEST_F(DockingTest, BarsBeyondTheirLeastShareOpenFurtherRows) {
     bars[i]->GetWindowRect(&place);
     frame_->ScreenToClient(&place);
     EXPECT_EQ(place, kPlaces[i]) << "bar " << i;
-    EXPECT_GE(place.Width(), int(CTEVMDIFrameWndSizeDock::kLeastRowShare));
+    EXPECT_GE(place.Width(), int(dock_layout::kLeastRowShare));
   }
   EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 240));
-  // Less room than the rows want: they share what there is.
+  // Less room than the rows want: they share what there is less the 120
+  // pixels the middle keeps (the frame's client area is over 240 high).
+  ASSERT_GT(h, 240);
   for (CTEVSizeControlBar *bar : bars) bar->SetBarSize(CSize(0, 400));
   frame_->RecalcLayout();
   CRect first;
   bars[0]->GetWindowRect(&first);
   frame_->ScreenToClient(&first);
-  EXPECT_EQ(first, CRect(0, h - h / 3, w / 2, h));
+  EXPECT_EQ(first, CRect(0, h - (h - 120) / 3, w / 2, h));
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 3 * ((h - 120) / 3)));
   for (CTEVSizeControlBar *bar : bars) delete bar;
+}
+
+// The border of a bar in the third row from the edge stands three rows deep:
+// dragged 30 up, each row takes 10 more and the border follows the mouse.
+// The rows stay rows when the frame grows wide enough for all five bars in
+// one, and come back as they were when it shrinks again.
+TEST_F(DockingTest, ADraggedBorderFollowsTheMouseAndRowsStayRows) {
+  std::vector<CTEVSizeControlBar *> bars;
+  for (UINT id = 0; id < 5; id++) bars.push_back(make_bar(kBottomId + id, kBottomStyle, CRect(0, 0, 0, 80)));
+  frame_->RecalcLayout();
+  const int w = client_.Width(), h = client_.Height();
+  auto place_of = [this](CTEVSizeControlBar *bar) {
+    CRect place;
+    bar->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    return place;
+  };
+  ASSERT_EQ(place_of(bars[4]), CRect(0, h - 240, w, h - 160));
+  bars[4]->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 2));
+  bars[4]->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  bars[4]->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  EXPECT_EQ(place_of(bars[4]), CRect(0, h - 270, w, h - 180));
+  EXPECT_EQ(place_of(bars[0]), CRect(0, h - 90, w / 2, h));
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 270));
+
+  std::vector<CRect> before;
+  for (CTEVSizeControlBar *bar : bars) before.push_back(place_of(bar));
+  // 1300 wide: room for five bars of 240 in a row, yet three rows stay.
+  frame_->SetWindowPos(nullptr, 0, 0, 1300, 480, SWP_NOMOVE | SWP_NOZORDER);
+  CRect wide;
+  frame_->GetClientRect(&wide);
+  EXPECT_EQ(place_of(bars[0]), CRect(0, wide.Height() - 90, wide.Width() / 2, wide.Height()));
+  EXPECT_EQ(place_of(bars[4]), CRect(0, wide.Height() - 270, wide.Width(), wide.Height() - 180));
+  EXPECT_EQ(bars[3]->GetDockLine(), 1);
+  frame_->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+  for (size_t i = 0; i < bars.size(); i++) EXPECT_EQ(place_of(bars[i]), before[i]) << "bar " << i;
+  for (CTEVSizeControlBar *bar : bars) delete bar;
+}
+
+// Two bars made while the frame is minimised (no room: a line each) share
+// one row of the 640-pixel frame once it is restored.
+TEST_F(DockingTest, BarsMadeInAMinimisedFrameTakeTheirRowsWhenItIsRestored) {
+  frame_->ShowWindow(SW_MINIMIZE);
+  bottom_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  CTEVSizeControlBar *bottom2 = make_bar(kBottomId + 1, kBottomStyle, CRect(0, 0, 0, 80));
+  frame_->RecalcLayout();
+  frame_->ShowWindow(SW_RESTORE);
+  frame_->RecalcLayout();
+  CRect first, second;
+  bottom_->GetWindowRect(&first);
+  bottom2->GetWindowRect(&second);
+  frame_->ScreenToClient(&first);
+  frame_->ScreenToClient(&second);
+  const int w = client_.Width(), h = client_.Height();
+  EXPECT_EQ(first, CRect(0, h - 80, w / 2, h));
+  EXPECT_EQ(second, CRect(w / 2, h - 80, w, h));
+  delete bottom2;
 }
 
 TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
@@ -269,6 +332,89 @@ TEST_F(DockingTest, FloatsInASmallFrameAndDocksAgain) {
   EXPECT_FALSE(left_->IsBarFloating());
   EXPECT_EQ(left_->GetParent(), static_cast<CWnd *>(frame_));
   EXPECT_EQ(mdi_client_rect().left, 100);
+}
+
+// A bar whose view, a list with a header, rows and scroll bars, fills the
+// bar and follows its size, as the debugger's view bars keep their views.
+class ListBar : public CTEVSizeControlBar {
+ public:
+  ListBar() : CTEVSizeControlBar(20) {}
+  HWND view = nullptr;
+  afx_msg void OnSize(UINT, int cx, int cy) {
+    if (view) ::MoveWindow(view, 0, 0, cx, cy, TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ListBar, CTEVSizeControlBar)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+ListBar *make_list_bar(CFrameWnd *frame, UINT id, DWORD style, const CRect &rect) {
+  ListBar *bar = new ListBar;
+  EXPECT_TRUE(bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE | style, rect, frame, id));
+  CRect client;
+  bar->GetClientRect(&client);
+  bar->view = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 0,
+                                client.Width(), client.Height(), bar->m_hWnd, nullptr, nullptr, nullptr);
+  LVCOLUMNA column = {};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 90;
+  column.pszText = const_cast<char *>("Name");
+  ::SendMessageA(bar->view, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+  column.pszText = const_cast<char *>("Value");
+  ::SendMessageA(bar->view, LVM_INSERTCOLUMNA, 1, reinterpret_cast<LPARAM>(&column));
+  for (int row = 0; row < 30; row++) {
+    char text[16];
+    std::snprintf(text, sizeof text, "row %d", row);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = text;
+    ::SendMessageA(bar->view, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  return bar;
+}
+
+// How many pixels of a window on the screen, once it has drawn what it was
+// asked to, differ from the same window made to draw everything again.
+size_t stale_pixels(HWND window) {
+  testkit::pump_pending();
+  testkit::Picture seen, again;
+  EXPECT_TRUE(testkit::capture_window(window, seen));
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testkit::pump_pending();
+  EXPECT_TRUE(testkit::capture_window(window, again));
+  EXPECT_EQ(seen.pixels.size(), again.pixels.size());
+  size_t stale = 0;
+  for (size_t i = 0; i < seen.pixels.size() && i < again.pixels.size(); i++)
+    stale += seen.pixels[i] == again.pixels[i] ? 0 : 1;
+  return stale;
+}
+
+// Bars that change places and sizes show what they draw: three bars at the
+// left and two at the bottom, each a list, the frame lowered and a fourth
+// bar opened in the column, so that bars move partly into each other's
+// places; once everything is drawn the frame on the screen is the frame
+// drawn again whole.  (The system moves the windows one after the other,
+// and a window that copied its pixels along would copy into its new place
+// the pixels of a bar not yet moved off it.)
+TEST_F(DockingTest, BarsThatChangePlacesShowWhatTheyDraw) {
+  ::SetWindowPos(frame_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  std::vector<CTEVSizeControlBar *> bars;
+  for (UINT i = 0; i < 3; i++) bars.push_back(make_list_bar(frame_, kLeftId + i, kLeftStyle, CRect(0, 0, 150, 0)));
+  for (UINT i = 0; i < 2; i++)
+    bars.push_back(make_list_bar(frame_, kBottomId + i, kBottomStyle, CRect(0, 0, 0, 120)));
+  frame_->RecalcLayout();
+  frame_->UpdateWindow();
+  testkit::pump_pending();
+  CRect window;
+  frame_->GetWindowRect(&window);
+  frame_->SetWindowPos(nullptr, 0, 0, window.Width() + 70, window.Height() - 60, SWP_NOMOVE | SWP_NOZORDER);
+  testkit::pump_pending();
+  bars.push_back(make_list_bar(frame_, kLeftId + 3, kLeftStyle, CRect(0, 0, 150, 0)));
+  frame_->RecalcLayout();
+  EXPECT_EQ(stale_pixels(frame_->m_hWnd), 0u) << "pixels of the frame differ from the frame drawn again whole";
+  for (CTEVSizeControlBar *bar : bars) delete bar;
 }
 
 TEST_F(DockingTest, ContextMenuItems) {

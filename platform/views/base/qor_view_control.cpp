@@ -85,6 +85,14 @@ LRESULT CQorViewPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (item && item->CtlType != ODT_MENU && ReflectLastMsg(::GetDlgItem(m_hWnd, int(item->CtlID)), &result))
       return result;
   }
+  if (message == WM_ERASEBKGND) {
+    // The room between the children shows the face of the bar around the
+    // view (the children are clipped out).
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:

@@ -19,8 +19,9 @@
 // The view's child windows live in its panel (Panel()): a child window that
 // fills the control, passes its children's notifications (WM_COMMAND,
 // WM_NOTIFY, WM_CONTEXTMENU, owner drawing, colours, scrolling) on to the
-// control, and is the window in which the bar's Tab key moves the focus
-// from child to child.  A view makes its children in OnCreateView and
+// control, fills the room between them with the bar's face colour, and is
+// the window in which the bar's Tab key moves the focus from child to
+// child.  A view makes its children in OnCreateView and
 // places them in OnLayout; it leaves PreTranslateMessage alone (the bar
 // sends it the keys as request 39).  GUI thread only.
 #ifndef QOR_VIEWS_BASE_QOR_VIEW_CONTROL_H
@@ -80,7 +81,8 @@ bool ReadViewCommandLineRecord(const void *record, ViewCommandLine &out);
 // address space are never mapped.
 bool MayBeRecordAddress(LONG_PTR data);
 
-// The panel of a view: its children's notifications go to the control.
+// The panel of a view: its children's notifications go to the control; the
+// room between them shows the bar's face.
 class CQorViewPanel : public CWnd {
  public:
   enum { kPanelId = 0x100 };

@@ -350,7 +350,12 @@ LRESULT CMainFrame::OnCloseSession(WPARAM, LPARAM) {
   return 0;
 }
 
-void CMainFrame::OnRefreshAll() { RefreshAllViews(0, 0); }
+// The views read what they show again, and every window of the main window
+// is drawn again whole, so nothing drawn before stays on the screen.
+void CMainFrame::OnRefreshAll() {
+  RefreshAllViews(0, 0);
+  if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
 
 void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 

@@ -3,7 +3,8 @@
 // initialisation and command line records at their offsets, answers keys,
 // tooltips and unused site events as the bar expects, moves Tab between the
 // view's own children, fires its four events with their words and passes
-// its lists' requests on.
+// its lists' requests on; its panel fills the room between its children
+// with the bar's face.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -464,6 +465,20 @@ TEST_F(ViewBase, ChildrenFillTheControlAndFollowItsSize) {
   ::GetClientRect(panel, &client);
   EXPECT_EQ(300, client.right);
   EXPECT_EQ(150, client.bottom);
+}
+
+// The test view's children lie within the panel's top-left 80 x 90 pixels:
+// the rest of the panel, drawn again, is the face colour of the bar around
+// it, not what the screen held before.
+TEST_F(ViewBase, ThePanelShowsTheFaceBetweenTheChildren) {
+  HWND control = host_.ControlWindow();
+  ::MoveWindow(control, 0, 0, 300, 150, TRUE);
+  ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testkit::pump_pending();
+  testkit::Picture picture;
+  ASSERT_TRUE(testkit::capture_window(control, picture));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(100, 10, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(10, 100, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
 }
 
 // ---- the library's registration

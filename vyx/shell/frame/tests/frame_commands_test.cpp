@@ -861,11 +861,29 @@ TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirS
   ASSERT_EQ(action_points().GetCount(), 1);
   EXPECT_EQ(action_points().GetAt(0), watch);
 
-  // Refresh All: SITE_RefreshAll with 0 to every unit.
+  // Refresh All: SITE_RefreshAll with 0 to every unit, and every window of
+  // the shown frame waits to be drawn again whole (the frame's client area
+  // and each child's, once everything was drawn).
+  MainFrame()->ShowWindow(SW_SHOWNA);
+  MainFrame()->RecalcLayout();
+  MainFrame()->UpdateWindow();
+  testkit::pump_pending();
+  std::vector<HWND> children;
+  for (HWND child = ::GetTopWindow(MainFrame()->m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::IsWindowVisible(child)) children.push_back(child);
+  ASSERT_FALSE(children.empty());
+  for (HWND child : children) ASSERT_FALSE(::GetUpdateRect(child, nullptr, FALSE)) << "not drawn yet";
   Command(ID_WINDOW_REFRESH_ALL);
   std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
   ASSERT_EQ(refreshed.size(), 1u);
   EXPECT_EQ(refreshed[0].data.GetLong(), 0);
+  for (HWND child : children) {
+    CRect waiting, client;
+    ::GetClientRect(child, &client);
+    EXPECT_TRUE(::GetUpdateRect(child, &waiting, FALSE) && waiting == client)
+        << "child " << ::GetDlgCtrlID(child) << " is not drawn again whole";
+  }
+  MainFrame()->ShowWindow(SW_HIDE);
 
   // Toggle Profiling switches it on (operation 1) and off (2); Clear
   // Collected is operation 3; Write To File is operation 4 with the file

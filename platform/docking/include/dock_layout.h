@@ -1,0 +1,58 @@
+// Where a docking frame's sizeable bars stand, as plain arithmetic: given the
+// room the framework's own bars leave, the sides in the order their first bar
+// was made and the docked bars (each with its side, its depth and the line of
+// its side it stands in), the place of every bar and the room left in the
+// middle for the document windows.
+//
+// The rules:
+// - The sides are laid out one after the other, each from what the sides
+//   before it left: a left or right side is a column of lines the height of
+//   the room, a top or bottom side a row of lines its width.
+// - A bar keeps its line once it has one: growing or shrinking the frame
+//   moves and sizes the bars but never moves one to another line, so rows
+//   stay rows and columns columns.  A bar without a line (new, shown again,
+//   or docked at another side) takes the first line, from the side's edge,
+//   that holds fewer bars than get their least share of the side's length
+//   now (kLeastRowShare in a row, kLeastColumnShare in a column), else a new
+//   line nearer the middle.  Lines a bar left empty close up.
+// - The bars of a line share its length equally, in the order they were
+//   made; the last takes what the division leaves over.
+// - Every line is as deep as the side's deepest bar, and the lines together
+//   take no more than the room less what the middle keeps (kMiddleWidth
+//   beside a column, kMiddleHeight beside a row), but may always take half
+//   the room.
+#ifndef DOCK_LAYOUT_H
+#define DOCK_LAYOUT_H
+
+#include <vector>
+
+#include "framework.h"
+
+#ifdef QOR_DOCKING_BUILD
+#define DOCKING_API __declspec(dllexport)
+#else
+#define DOCKING_API __declspec(dllimport)
+#endif
+
+namespace dock_layout {
+
+// The least width of a bar in a row and height of a bar in a column; the
+// least width and height the middle keeps beside a side's lines.
+enum { kLeastRowShare = 240, kLeastColumnShare = 120, kMiddleWidth = 240, kMiddleHeight = 120 };
+
+struct DockedBar {
+  DWORD side = 0;  // CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT or CBRS_ALIGN_BOTTOM
+  int depth = 0;   // the width it wants at the left or right, the height at the top or bottom
+  int line = -1;   // its line, 0 at the side's edge; -1 for none yet (given one by the layout)
+  CRect place;     // where the layout puts it
+};
+
+// Places the bars (in the order they were made) in the room `free`, side by
+// side in the order of `sides`; gives a line to each bar without one and
+// numbers the lines of each side from 0 without gaps.  Answers the room left
+// in the middle.
+DOCKING_API CRect LayOutDockedBars(const CRect &free, const std::vector<DWORD> &sides, std::vector<DockedBar> &bars);
+
+}  // namespace dock_layout
+
+#endif

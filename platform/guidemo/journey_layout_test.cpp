@@ -1,0 +1,535 @@
+// The windowed debugger's docked views through changes of their layout, as
+// a user sees them: vyx.exe over the debug engine, the default
+// display-format control and the view controls (registered for the user)
+// on the simulator, stopped in fill (sample.c line 30) by its Command Line
+// Interface running a script, then driven from this process through the
+// system's window interfaces.
+//
+// The main window 1200 x 750 with the Control, Variables and Registers views
+// in the left column and Output, Memory, Backtrace and Breakpoints in two
+// rows at the bottom (the Command Line Interface, which ran the script,
+// hidden again); then, one step after the other: the main window grown to
+// 1597 x 997 and shrunk back, the border between the rows and the source
+// dragged up, the border between the column and the source dragged right,
+// Window > Refresh All (after a colour was drawn over the whole client area
+// from outside, which Refresh All has to clear), and Processor Views >
+// Watch opened into the column.
+//
+// After every step:
+// - places: no view over another or over the source windows' area, which
+//   keeps room (at least 240 x 120) and shows the sample.c window; the
+//   column's views one above the other, equal shares of its height; the
+//   rows as they were (Output and Memory at the bottom edge, Backtrace and
+//   Breakpoints above them), equal shares of their length, no row merged
+//   into another; shrunk back, every view where it was before;
+// - pixels: once the debugger has drawn what the step asked for, its main
+//   window on the screen is what it draws when made to draw everything
+//   again (no stale lines, headers, scroll bars or fragments), apart from
+//   the caret; and every view shows its rows: text in each row of its list
+//   that has any (the Control view's tree, the Output view's lines).
+//
+// Worked from sample.c and the program's resources: the stop in fill shows
+// fill, main and _start in the Backtrace view, the locals pt, i, total and
+// count in the Variables view; the load's breakpoint on main (line 37) and
+// the script's on line 30 in the Breakpoints view; memory at 0x8000 once the
+// address is typed.  The pictures of each step go beside the demo's
+// (build/<config>/demo-gui/journey-layout-*.png).  Every wait has a bound.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "png_image.h"
+#include "remote_windows.h"
+#include "time_limit.h"
+#include "window_harness.h"
+
+namespace journey_layout_test {
+namespace {
+
+// The main frame's commands.
+const unsigned kVariables = 32880, kRegisters = 32810, kBacktrace = 32812, kMemory = 32813, kWatch = 32783,
+               kBreakpoints = 32926, kCommandLine = 32795, kRefreshAll = 32939;
+// The sizes of the main window, and what the source windows' area keeps.
+const SIZE kSmall = {1200, 750}, kLarge = {1597, 997};
+const LONG kMiddleWidth = 240, kMiddleHeight = 120;
+// The colour of the block drawn over the views before Refresh All: one that
+// no view shows.
+const COLORREF kScribble = RGB(0xFF, 0x00, 0xFF);
+// The drags: the rows' border up, the column's border right.
+const int kRowsDrag = 50, kColumnDrag = 80;
+
+bool WaitUntil(const std::function<bool()> &condition) {
+  return guidemo::wait_for(condition, testkit::time_limit_ms(60000));
+}
+
+bool EndsWith(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Corners(const RECT &r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + ")";
+}
+
+bool Overlap(const RECT &a, const RECT &b) {
+  RECT both;
+  return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// The views of the journey: the column's and the two rows'.
+const char *const kColumn[] = {"Control", "Variables", "Registers"};
+const char *const kOuterRow[] = {"Output", "Memory"};
+const char *const kInnerRow[] = {"Backtrace", "Breakpoints"};
+
+class LayoutJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
+      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
+    // A home of the run's own (no session of another run is loaded), with
+    // the script that stops the sample in fill.
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    home_ = std::string(temp) + "vyx-layout-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(home_.c_str(), nullptr);
+    SetEnvironmentVariableA("USERPROFILE", home_.c_str());
+    script_ = home_ + "\\layout.script";
+    FILE *file = std::fopen(script_.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("load sample.elf\nbreak sample.c:30\ngo\ngo\n", file);
+    std::fclose(file);
+  }
+  void TearDown() override {
+    if (process_.hProcess) {
+      EXPECT_TRUE(
+          guidemo::close_program(frame_, process_.hProcess, process_.dwProcessId, testkit::time_limit_ms(60000)))
+          << "vyx.exe did not end after its window was closed";
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    DeleteFileA(script_.c_str());
+    RemoveDirectoryA(home_.c_str());
+  }
+
+  ::testing::AssertionResult Start() {
+    std::string command = guidemo::program_folder() + "vyx.exe -nologo -restore_default -script " + script_;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, guidemo::program_folder().c_str(),
+                        &start, &process_))
+      return ::testing::AssertionFailure() << "vyx.exe could not be started";
+    if (!WaitUntil([this] { return (frame_ = guidemo::main_window(process_.dwProcessId)) != nullptr; }))
+      return ::testing::AssertionFailure() << "vyx.exe showed no main window";
+    return ::testing::AssertionSuccess();
+  }
+
+  // A command of the main window, handled before this returns.
+  void Command(unsigned id) { guidemo::send_to(frame_, WM_COMMAND, id, 0); }
+
+  // Waits for a state; a box the journey did not ask for, or the debugger's
+  // end, fails the wait at once.
+  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
+    std::string problem;
+    bool seen = WaitUntil([&] {
+      if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
+        problem = "vyx.exe shows a box: " + guidemo::text_of(box);
+        return true;
+      }
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
+        problem = "vyx.exe has ended";
+        return true;
+      }
+      return condition();
+    });
+    if (seen && problem.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": " << (problem.empty() ? "not seen in time" : problem);
+  }
+
+  HWND Bar(const std::string &title) const { return guidemo::view_bar(frame_, title); }
+  std::string ViewText(const std::string &title) const {
+    HWND bar = Bar(title);
+    return bar ? guidemo::shown_text(bar, process_.dwProcessId) : std::string();
+  }
+  ::testing::AssertionResult ViewShows(const std::string &title, const std::string &expect) {
+    ::testing::AssertionResult seen =
+        Await("the " + title + " view", [&] { return ViewText(title).find(expect) != std::string::npos; });
+    if (!seen) seen << " (waiting for \"" << expect << "\"; it shows:\n" << ViewText(title) << ")";
+    return seen;
+  }
+  HWND ChildOfClass(HWND root, const char *kind) const {
+    for (HWND child : guidemo::descendants(root))
+      if (guidemo::class_of(child) == kind && IsWindowVisible(child)) return child;
+    return nullptr;
+  }
+
+  // A window's rectangle in the main window's client coordinates.
+  RECT Place(HWND window) const {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+  }
+  HWND MdiClient() const {
+    for (HWND child : guidemo::descendants(frame_))
+      if (GetParent(child) == frame_ && guidemo::class_of(child) == "MDIClient") return child;
+    return nullptr;
+  }
+  HWND SourceWindow() const {
+    for (HWND child : guidemo::descendants(frame_))
+      if (IsWindowVisible(child) && EndsWith(guidemo::text_of(child), " - sample.c") && GetParent(child) &&
+          guidemo::class_of(GetParent(child)) == "MDIClient")
+        return child;
+    return nullptr;
+  }
+
+  // The main window moved to the screen's corner and sized, as the user
+  // drags its frame; the layout is done when this returns.
+  ::testing::AssertionResult Resize(SIZE size) {
+    SetWindowPos(frame_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(frame_, &now);
+    if (now.right - now.left == size.cx && now.bottom - now.top == size.cy) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the main window is " << Corners(now) << ", not " << size.cx << " x " << size.cy << ", on a screen of "
+           << GetSystemMetrics(SM_CXSCREEN) << " x " << GetSystemMetrics(SM_CYSCREEN);
+  }
+
+  // Whether the debugger has drawn everything it was asked to: no window of
+  // the main window waits to be drawn.
+  bool Drawn() const {
+    if (GetUpdateRect(frame_, nullptr, FALSE)) return false;
+    for (HWND child : guidemo::descendants(frame_))
+      if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return false;
+    return true;
+  }
+  // The main window's area of the screen once drawn: taken again until two
+  // pictures a moment apart agree (the system shows what a program drew
+  // when the program next waits for input).
+  ::testing::AssertionResult Seen(testkit::Picture &picture) {
+    if (!Await("the views drawn", [&] { return Drawn(); })) return ::testing::AssertionFailure() << "not drawn";
+    testkit::Picture before;
+    bool steady = WaitUntil([&] {
+      before = picture;
+      return testkit::capture_window(frame_, picture) && picture.width == before.width &&
+             picture.height == before.height && picture.pixels == before.pixels;
+    });
+    if (!steady) return ::testing::AssertionFailure() << "the main window's pixels keep changing";
+    return ::testing::AssertionSuccess();
+  }
+
+  void Save(const testkit::Picture &picture, const std::string &name) {
+    CreateDirectoryA((guidemo::program_folder() + "..\\demo-gui").c_str(), nullptr);
+    std::string path = guidemo::program_folder() + "..\\demo-gui\\" + name;
+    EXPECT_TRUE(testkit::write_png_file(path, picture)) << path;
+  }
+
+  // A rectangle of the main window's client coordinates in its picture.
+  RECT InPicture(RECT rect) const {
+    RECT window;
+    GetWindowRect(frame_, &window);
+    POINT origin = {0, 0};
+    ClientToScreen(frame_, &origin);
+    OffsetRect(&rect, origin.x - window.left, origin.y - window.top);
+    return rect;
+  }
+  // A rectangle of a window's client coordinates in the main window's.
+  RECT ClientToFrame(HWND window, RECT rect) const {
+    MapWindowPoints(window, frame_, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+  }
+
+  // The places of the views: none over another, the column and the rows
+  // whole, the source windows' area with room and the source shown.
+  void ExpectPlaces(const std::string &step, const std::vector<std::string> &column) {
+    RECT client;
+    GetClientRect(frame_, &client);
+    std::map<std::string, RECT> places;
+    for (const std::string &view : column) places[view] = Place(Bar(view));
+    for (const char *view : kOuterRow) places[view] = Place(Bar(view));
+    for (const char *view : kInnerRow) places[view] = Place(Bar(view));
+    const RECT middle = Place(MdiClient());
+    for (const auto &one : places) {
+      RECT inside;
+      EXPECT_TRUE(IntersectRect(&inside, &one.second, &client) && EqualRect(&inside, &one.second))
+          << step << ": " << one.first << " " << Corners(one.second) << " leaves the main window";
+      EXPECT_FALSE(Overlap(one.second, middle))
+          << step << ": " << one.first << " " << Corners(one.second) << " lies over the source windows' area";
+      for (const auto &other : places) {
+        if (one.first >= other.first) continue;
+        EXPECT_FALSE(Overlap(one.second, other.second))
+            << step << ": " << one.first << " " << Corners(one.second) << " lies over " << other.first << " "
+            << Corners(other.second);
+      }
+    }
+    EXPECT_GE(middle.right - middle.left, kMiddleWidth) << step << ": the source windows' area " << Corners(middle);
+    EXPECT_GE(middle.bottom - middle.top, kMiddleHeight) << step << ": the source windows' area " << Corners(middle);
+    HWND source = SourceWindow();
+    EXPECT_TRUE(source && Overlap(Place(source), middle)) << step << ": the sample.c window is not in sight";
+
+    // The column: one above the other from the top, as wide as each other,
+    // equal shares of its height.
+    const RECT &top = places[column.front()];
+    const LONG height = places[column.back()].bottom - top.top;
+    for (size_t i = 0; i < column.size(); i++) {
+      const RECT &place = places[column[i]];
+      EXPECT_EQ(place.left, top.left) << step << ": " << column[i] << " " << Corners(place);
+      EXPECT_EQ(place.right, top.right) << step << ": " << column[i] << " " << Corners(place);
+      EXPECT_EQ(place.top, top.top + LONG(i) * height / LONG(column.size())) << step << ": " << column[i];
+      EXPECT_LT(place.right - place.left, client.right - kMiddleWidth) << step << ": the column takes the width";
+    }
+    // The rows: the outer at the bottom edge, the inner on top of it, each
+    // from the column's edge to the window's, halves of its length.
+    const RECT &outer = places[kOuterRow[0]], &inner = places[kInnerRow[0]];
+    EXPECT_EQ(outer.top, inner.bottom) << step << ": the rows are not one on top of the other";
+    for (const char *const *row : {kOuterRow, kInnerRow}) {
+      const RECT &first = places[row[0]], &second = places[row[1]];
+      const std::string which = std::string(row[0]) + " and " + row[1];
+      EXPECT_EQ(first.top, second.top) << step << ": " << which << " are not one row";
+      EXPECT_EQ(first.bottom, second.bottom) << step << ": " << which << " are not one row";
+      EXPECT_EQ(first.left, top.right) << step << ": " << which;
+      EXPECT_EQ(first.right, second.left) << step << ": " << which;
+      EXPECT_EQ(second.right, client.right) << step << ": " << which;
+      EXPECT_EQ(first.right - first.left, (client.right - top.right) / 2) << step << ": " << which;
+    }
+  }
+
+  // Text pixels in every row a view has: each row of its lists (list views
+  // and list boxes) whose first column has a text, and its tree.  A text
+  // pixel is a dark one: the lists' fonts draw the edges of thin strokes
+  // grey.
+  static int TextPixels(const testkit::Picture &picture, const RECT &rect) {
+    int count = 0;
+    for (int y = std::max(0, int(rect.top)); y < std::min(picture.height, int(rect.bottom)); y++)
+      for (int x = std::max(0, int(rect.left)); x < std::min(picture.width, int(rect.right)); x++) {
+        const testkit::Rgb pixel = picture.at(x, y);
+        if (pixel.r < 0x80 && pixel.g < 0x80 && pixel.b < 0x80) count++;
+      }
+    return count;
+  }
+  void ExpectRowsShown(const std::string &step, const std::string &view, const testkit::Picture &picture) {
+    HWND bar = Bar(view);
+    int rows_seen = 0;
+    auto expect_text = [&](HWND list, RECT row, const std::string &what) {
+      RECT client;
+      GetClientRect(list, &client);
+      if (!IntersectRect(&row, &row, &client)) return;
+      rows_seen++;
+      EXPECT_GE(TextPixels(picture, InPicture(ClientToFrame(list, row))), 3)
+          << step << ": the " << view << " view does not show " << what << " " << Corners(row);
+    };
+    for (HWND child : guidemo::descendants(bar)) {
+      if (!IsWindowVisible(child)) continue;
+      const std::string kind = guidemo::class_of(child);
+      if (kind == WC_LISTVIEWA) {
+        guidemo::RemoteListView list(child, process_.dwProcessId);
+        const int top = int(guidemo::send_to(child, LVM_GETTOPINDEX, 0, 0));
+        const int last = std::min(list.rows(), top + int(guidemo::send_to(child, LVM_GETCOUNTPERPAGE, 0, 0)));
+        for (int row = top; row < last; row++) {
+          RECT label;
+          const std::string shown = list.text(row, 0);
+          if (!shown.empty() && list.label_rect(row, label)) expect_text(child, label, "its row \"" + shown + "\"");
+        }
+      } else if (kind == "ListBox") {
+        const int top = int(guidemo::send_to(child, LB_GETTOPINDEX, 0, 0));
+        const int count = int(guidemo::send_to(child, LB_GETCOUNT, 0, 0));
+        const int height = int(guidemo::send_to(child, LB_GETITEMHEIGHT, 0, 0));
+        RECT client;
+        GetClientRect(child, &client);
+        for (int row = top; row < count && height > 0; row++) {
+          RECT line = {0, (row - top) * height, client.right, (row - top + 1) * height};
+          expect_text(child, line, "its line " + std::to_string(row));
+        }
+      } else if (kind == WC_TREEVIEWA) {
+        RECT client;
+        GetClientRect(child, &client);
+        expect_text(child, client, "its tree");
+      }
+    }
+    EXPECT_GT(rows_seen, 0) << step << ": the " << view << " view shows no rows";
+  }
+
+  // One step's check of what the user sees: the places, the main window as
+  // drawn against the same window drawn again whole, and every view's rows.
+  void ExpectSeen(const std::string &step, const std::vector<std::string> &column) {
+    ExpectPlaces(step, column);
+    testkit::Picture seen, again;
+    ASSERT_TRUE(Seen(seen)) << step;
+    Save(seen, "journey-layout-" + step + ".png");
+    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ASSERT_TRUE(Seen(again)) << step;
+    ASSERT_EQ(seen.width, again.width);
+    ASSERT_EQ(seen.height, again.height);
+    // The caret blinks: its place is left out.
+    RECT caret = {};
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    if (GetGUIThreadInfo(process_.dwThreadId, &gui) && gui.hwndCaret) {
+      caret = InPicture(ClientToFrame(gui.hwndCaret, gui.rcCaret));
+      InflateRect(&caret, 2, 2);
+    }
+    RECT client;
+    GetClientRect(frame_, &client);
+    const RECT area = InPicture(client);
+    int stale = 0;
+    RECT where = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (int y = std::max(0, int(area.top)); y < std::min(seen.height, int(area.bottom)); y++)
+      for (int x = std::max(0, int(area.left)); x < std::min(seen.width, int(area.right)); x++) {
+        POINT point = {x, y};
+        if (PtInRect(&caret, point) || seen.at(x, y) == again.at(x, y)) continue;
+        stale++;
+        where = {std::min(where.left, LONG(x)), std::min(where.top, LONG(y)), std::max(where.right, LONG(x + 1)),
+                 std::max(where.bottom, LONG(y + 1))};
+      }
+    EXPECT_EQ(stale, 0) << step << ": " << stale << " pixels in " << Corners(where)
+                        << " differ from the window drawn again whole";
+    if (stale) Save(again, "journey-layout-" + step + "-drawn-again.png");
+    for (const char *view : kColumn) ExpectRowsShown(step, view, again);
+    for (const char *const *row : {kOuterRow, kInnerRow})
+      for (int i = 0; i < 2; i++) ExpectRowsShown(step, row[i], again);
+  }
+
+  // Draws kScribble over the whole of the main window's client area,
+  // straight on the screen, as stale pixels lie there; the area in the main
+  // window's client coordinates.
+  RECT Scribble() const {
+    RECT client;
+    GetClientRect(frame_, &client);
+    HDC dc = GetDCEx(frame_, nullptr, DCX_CACHE);
+    HBRUSH brush = CreateSolidBrush(kScribble);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(frame_, dc);
+    GdiFlush();
+    return client;
+  }
+
+  // Drags the border of a view's bar as the mouse does: pressed on it,
+  // moved in steps (each drawn before the next), released.
+  void DragBorder(const std::string &view, POINT on_border, int dx, int dy) {
+    HWND bar = Bar(view);
+    POINT screen = on_border;
+    ClientToScreen(bar, &screen);
+    auto at = [&](int step, int steps) {
+      POINT point = {screen.x + dx * step / steps, screen.y + dy * step / steps};
+      ScreenToClient(bar, &point);
+      return MAKELPARAM(point.x, point.y);
+    };
+    const int steps = 5;
+    guidemo::send_to(bar, WM_LBUTTONDOWN, MK_LBUTTON, at(0, steps));
+    for (int step = 1; step <= steps; step++) {
+      guidemo::send_to(bar, WM_MOUSEMOVE, MK_LBUTTON, at(step, steps));
+      Await("the drag drawn", [&] { return Drawn(); });
+    }
+    guidemo::send_to(bar, WM_LBUTTONUP, 0, at(steps, steps));
+  }
+
+  std::string home_, script_;
+  PROCESS_INFORMATION process_ = {};
+  HWND frame_ = nullptr;
+};
+
+TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Resize(kSmall));
+  // The script's stop in fill, in the Command Line Interface.
+  ASSERT_TRUE(ViewShows("Command Line Interface", "in fill at sample.c:30"));
+  for (unsigned command : {kVariables, kRegisters, kMemory, kBacktrace, kBreakpoints}) Command(command);
+  Command(kCommandLine);  // hidden again
+  ASSERT_TRUE(Await("the Command Line Interface hidden", [&] { return !Bar("Command Line Interface"); }));
+  HWND address = ChildOfClass(Bar("Memory"), "Edit");
+  ASSERT_NE(address, nullptr) << "the Memory view has no address box";
+  guidemo::type_line(address, "0x8000");
+  ASSERT_TRUE(ViewShows("Backtrace", "fill  sample.c  30"));
+  ASSERT_TRUE(ViewShows("Backtrace", "main  sample.c  38"));
+  ASSERT_TRUE(ViewShows("Variables", "count"));
+  ASSERT_TRUE(ViewShows("Registers", "r0"));
+  ASSERT_TRUE(ViewShows("Memory", "00008000"));
+  ASSERT_TRUE(ViewShows("Breakpoints", "sample.c:30"));
+  ASSERT_TRUE(ViewShows("Output", "Simulator"));
+  ASSERT_NE(Bar("Control"), nullptr) << "the Control view is not open";
+  // The mouse away from the main window: no tooltip comes between pictures.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+
+  const std::vector<std::string> column(std::begin(kColumn), std::end(kColumn));
+  ExpectSeen("docked", column);
+  std::map<std::string, RECT> docked;
+  for (const std::string &view : column) docked[view] = Place(Bar(view));
+  for (const char *const *row : {kOuterRow, kInnerRow})
+    for (int i = 0; i < 2; i++) docked[row[i]] = Place(Bar(row[i]));
+
+  // Grown: the rows stay two rows as high as before, the column as wide.
+  ASSERT_TRUE(Resize(kLarge));
+  ExpectSeen("grown", column);
+  for (const auto &view : docked) {
+    RECT now = Place(Bar(view.first));
+    const bool in_column = std::find(column.begin(), column.end(), view.first) != column.end();
+    if (in_column) {
+      EXPECT_EQ(now.right - now.left, view.second.right - view.second.left) << "grown: " << view.first;
+    } else {
+      EXPECT_EQ(now.bottom - now.top, view.second.bottom - view.second.top) << "grown: " << view.first;
+    }
+  }
+
+  // Shrunk back: every view where it was.
+  ASSERT_TRUE(Resize(kSmall));
+  ExpectSeen("shrunk", column);
+  for (const auto &view : docked) {
+    RECT now = Place(Bar(view.first));
+    EXPECT_TRUE(EqualRect(&now, &view.second))
+        << "shrunk: " << view.first << " at " << Corners(now) << ", docked at " << Corners(view.second);
+  }
+
+  // The border between the rows and the source dragged up: it follows the
+  // mouse, the rows share the new depth.
+  RECT inner = Place(Bar(kInnerRow[0]));
+  const LONG middle_bottom = Place(MdiClient()).bottom;
+  DragBorder(kInnerRow[0], POINT{(inner.right - inner.left) / 2, 2}, 0, -kRowsDrag);
+  EXPECT_EQ(Place(Bar(kInnerRow[0])).top, inner.top - kRowsDrag);
+  EXPECT_EQ(Place(MdiClient()).bottom, middle_bottom - kRowsDrag);
+  ExpectSeen("rows-dragged", column);
+
+  // The border between the column and the source dragged right.
+  RECT variables = Place(Bar("Variables"));
+  DragBorder("Variables", POINT{variables.right - variables.left - 2, (variables.bottom - variables.top) / 2},
+             kColumnDrag, 0);
+  EXPECT_EQ(Place(Bar("Variables")).right, variables.right + kColumnDrag);
+  EXPECT_EQ(Place(MdiClient()).left, variables.right + kColumnDrag);
+  ExpectSeen("column-dragged", column);
+
+  // Window > Refresh All clears what lies stale on the screen: a colour
+  // drawn over the whole client area from outside the debugger (no window
+  // of it is told to draw) shows until Refresh All, and is gone after it.
+  const RECT scribble = Scribble();
+  testkit::Picture scribbled;
+  ASSERT_TRUE(testkit::capture_window(frame_, scribbled));
+  Save(scribbled, "journey-layout-scribbled.png");
+  EXPECT_EQ(testkit::count_color(scribbled, InPicture(scribble), testkit::rgb_of(kScribble)),
+            (scribble.right - scribble.left) * (scribble.bottom - scribble.top))
+      << "the colour drawn over the views is not on the screen";
+  Command(kRefreshAll);
+  testkit::Picture refreshed;
+  ASSERT_TRUE(Seen(refreshed));
+  EXPECT_EQ(testkit::count_color(refreshed, InPicture(scribble), testkit::rgb_of(kScribble)), 0)
+      << "Refresh All left the colour drawn over the views";
+  ExpectSeen("refreshed", column);
+
+  // Processor Views > Watch: a fourth view in the column; the views already
+  // docked keep showing their rows.
+  Command(kWatch);
+  ASSERT_TRUE(Await("the Watch view", [&] { return Bar("Watch") != nullptr; }));
+  std::vector<std::string> with_watch = column;
+  with_watch.push_back("Watch");
+  ExpectSeen("view-opened", with_watch);
+}
+
+}  // namespace
+}  // namespace journey_layout_test
