@@ -37,6 +37,12 @@ class Labels {
   std::string missing;
 };
 
+// A data member of a structure at a byte offset.
+image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset);
+// An external variable at an address, declared at a line of the unit's first
+// file.
+image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line);
+
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,

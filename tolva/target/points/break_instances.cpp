@@ -141,8 +141,14 @@ int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *bre
   }
   instance->next = controller->points.instances;
   controller->points.instances = instance;
-  instance->next_same = breakpoint->first_instance;
-  breakpoint->first_instance = instance;
+  // A procedure exit chains its instances; another breakpoint set at several
+  // addresses keeps the first as its first instance.
+  if (is_exit(breakpoint) || !breakpoint->first_instance) {
+    instance->next_same = breakpoint->first_instance;
+    breakpoint->first_instance = instance;
+  } else {
+    instance->next_same = nullptr;
+  }
   instance->owner = breakpoint;
   instance->second_owner = nullptr;
   return 0;
@@ -157,7 +163,7 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
   if (is_exit(owner) && !is_exit(breakpoint)) {
     existing->second_owner = owner;
     existing->owner = breakpoint;
-    breakpoint->first_instance = existing;
+    if (!breakpoint->first_instance) breakpoint->first_instance = existing;
     return activate_shared(existing);
   }
   if (is_exit(breakpoint) && !is_exit(owner)) {
@@ -178,13 +184,23 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
 }
 
 int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
-  int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
-    DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
-    int released = release_one(state, breakpoint, instance);
-    if (released == 0) breakpoint->first_instance = next;
-    return released;
-  });
-  if (result == 0) breakpoint->first_instance = nullptr;
+  if (is_exit(breakpoint)) {
+    int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+      DbgPointInstance *next = instance->next_same;
+      int released = release_one(state, breakpoint, instance);
+      if (released == 0) breakpoint->first_instance = next;
+      return released;
+    });
+    if (result == 0) breakpoint->first_instance = nullptr;
+    return result;
+  }
+  int result = dbg_each_break_instance(
+      breakpoint, [&](DbgPointInstance *instance) { return release_one(state, breakpoint, instance); });
+  // What stays after a failure is still the breakpoint's.
+  breakpoint->first_instance = nullptr;
+  if (result != 0)
+    for (DbgPointInstance *instance = state->controller->points.instances; instance; instance = instance->next)
+      if (instance->owner == breakpoint && !breakpoint->first_instance) breakpoint->first_instance = instance;
   return result;
 }
 

@@ -85,6 +85,11 @@ DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosit
       }
       uint32_t own = 0;
       match = address_known && dbg_break_address(state, &breakpoint->position, &own) == 0 && own == address;
+      // A breakpoint set at several addresses is at each of them.
+      if (address_known && !match && breakpoint->position.kind == DbgBreak_Address)
+        match = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+                  return instance->address == (address & ~1u) ? 1 : 0;
+                }) != 0;
     }
     if (match) {
       if (predecessor) *predecessor = previous;
