@@ -210,7 +210,7 @@ int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *posi
     return result;
   }
   DbgBreakpoint *predecessor = nullptr;
-  DbgBreakpoint *earlier = dbg_find_breakpoint(state, position, &predecessor);
+  DbgBreakpoint *earlier = dbg_find_breakpoint_at_position(state, position, &predecessor);
   result = install(state, breakpoint, addresses, earlier, predecessor);
   return result != 0 ? result : warning;
 }

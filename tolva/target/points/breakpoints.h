@@ -38,9 +38,14 @@ int dbg_set_breakpoint_any(DbgProcessorState *state, const DbgBreakPosition *pos
 
 // ---- Finding and removing ----
 // The breakpoint of this processor whose position matches, and the one
-// before it in the list (null at the head); null when none matches.
+// before it in the list (null at the head); null when none matches.  An
+// address names a breakpoint set at several addresses by each of them.
 DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position,
                                    DbgBreakpoint **predecessor);
+// The same by the breakpoints' own positions alone: the breakpoint a new
+// one at the position replaces.
+DbgBreakpoint *dbg_find_breakpoint_at_position(DbgProcessorState *state, const DbgBreakPosition *position,
+                                               DbgBreakpoint **predecessor);
 // Releases the breakpoint's instances, unlinks it (predecessor may be null)
 // and frees it; nobody is told.
 int dbg_remove_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor);
