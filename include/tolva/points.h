@@ -140,8 +140,8 @@ int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, int count, 
  * Dbgcpp_GetBreakPointStatus.  A breakpoint at any of the addresses is
  * replaced.  ErrMess_BPBadAlignment without an address, or when one is not
  * acceptable for the instruction set. */
-int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count, int count,
-                                    const char *condition, int instruction_set);
+int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count,
+                                    int count, const char *condition, int instruction_set);
 int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address);
 int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource, int *count);
 

@@ -64,10 +64,27 @@ bool parameter_list(CommandContext &context, const Dbg_Environment &env, std::st
   return true;
 }
 
-std::string without_blanks(const std::string &text) {
+bool is_name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A parameter list as it is compared: without blanks, and without the
+// keywords the toolbox spells a class's type with ("struct Vec" is Vec).
+std::string compared_form(const std::string &text) {
+  static const char *const kKeywords[] = {"struct", "class", "union", "enum"};
   std::string kept;
-  for (char c : text)
-    if (c != ' ' && c != '\t') kept += c;
+  for (size_t at = 0; at < text.size();) {
+    if (!is_name_character(text[at])) {
+      if (text[at] != ' ' && text[at] != '\t') kept += text[at];
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < text.size() && is_name_character(text[end])) ++end;
+    std::string word = text.substr(at, end - at);
+    if (std::find(std::begin(kKeywords), std::end(kKeywords), word) == std::end(kKeywords)) kept += word;
+    at = end;
+  }
   return kept;
 }
 
@@ -128,7 +145,7 @@ std::vector<NamedFunction> named_functions(CommandContext &context, const std::s
   for (NamedFunction &function : functions) {
     std::string list;
     if (code_functions::parameter_list(context, function.env, list) &&
-        code_functions::without_blanks(list) == code_functions::without_blanks(wanted))
+        code_functions::compared_form(list) == code_functions::compared_form(wanted))
       kept.push_back(std::move(function));
   }
   return kept;

@@ -78,8 +78,9 @@ int set_function_breakpoint(CommandContext &context, const NamedFunction &functi
   const ToolboxEntries &toolbox = context.session.toolbox();
   DbgProcessorState *state = context.session.state();
   if (toolbox.has(Export::Dbgcpp_SetBreakPointAtAddresses))
-    return toolbox.get<Export::Dbgcpp_SetBreakPointAtAddresses>()(
-        state, function.entries.data(), int(function.entries.size()), 1, nullptr, kEitherInstructionSet);
+    return toolbox.get<Export::Dbgcpp_SetBreakPointAtAddresses>()(state, function.entries.data(),
+                                                                  int(function.entries.size()), 1, nullptr,
+                                                                  kEitherInstructionSet);
   for (uint32_t address : function.entries) {
     int result = toolbox.get<Export::Dbgcpp_SetBreakPoint>()(state, address, 1, nullptr, kEitherInstructionSet);
     if (result != 0) return result;

@@ -180,7 +180,9 @@ int Dbgcpp_EntriesOfDeclSpec(const Dbg_DeclSpec *decl, Dbgcpp_AddressProc *proc,
   std::vector<uint32_t> others;
   dbg_hl_each_copy(
       procedure,
-      [](DbgProcItem *copy, void *entries) { static_cast<std::vector<uint32_t> *>(entries)->push_back(copy->entry); },
+      [](DbgProcItem *copy, void *entries) {
+        static_cast<std::vector<uint32_t> *>(entries)->push_back(copy->entry);
+      },
       &others);
   std::sort(others.begin(), others.end());
   others.erase(std::unique(others.begin(), others.end()), others.end());

@@ -135,7 +135,8 @@ int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
 // (the declaration map also holds the declarations DW_AT_specification names).
 DbgProcItem *origin_of(DbgreadReader *reader, uint32_t offset) {
   void *found = nullptr;
-  if (dbgread_decl_map_lookup(reader->info.decl_map, offset, &found, nullptr, nullptr) != 0 || !found) return nullptr;
+  if (dbgread_decl_map_lookup(reader->info.decl_map, offset, &found, nullptr, nullptr) != 0 || !found)
+    return nullptr;
   Dbg_DeclItem *item = static_cast<Dbg_DeclItem *>(found);
   bool abstract = item->kind == DbgDecl_Hidden && (item->flags & DbgDeclFlag_Inlined) &&
                   !(item->flags & DbgDeclFlag_Declaration);

@@ -103,14 +103,15 @@ extern "C" int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, 
   return dbg_set_breakpoint_any(state, &position, count, condition, nullptr, nullptr);
 }
 
-extern "C" int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count,
-                                               int count, const char *condition, int instruction_set) {
+extern "C" int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses,
+                                               int address_count, int count, const char *condition,
+                                               int instruction_set) {
   if (!addresses || address_count < 1) return ErrMess_BPBadAlignment;
   DbgBreakPosition position = address_position(addresses[0]);
   if (instruction_set != DbgInstructionSet_Lisk && instruction_set != DbgInstructionSet_Qor)
     instruction_set = DbgInstructionSet_Either;
-  return dbg_set_breakpoint_at(state, &position, addresses + 1, address_count - 1, count, condition, nullptr, nullptr,
-                               instruction_set);
+  return dbg_set_breakpoint_at(state, &position, addresses + 1, address_count - 1, count, condition, nullptr,
+                               nullptr, instruction_set);
 }
 
 extern "C" int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address) {

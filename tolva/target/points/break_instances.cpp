@@ -216,8 +216,9 @@ int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
     if (result == 0) breakpoint->first_instance = nullptr;
     return result;
   }
-  int result = dbg_each_break_instance(
-      breakpoint, [&](DbgPointInstance *instance) { return release_one(state, breakpoint, instance); });
+  int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+    return release_one(state, breakpoint, instance);
+  });
   // What stays after a failure is still the breakpoint's.
   breakpoint->first_instance = nullptr;
   if (result != 0)

@@ -68,7 +68,7 @@ namespace {
 // an address position also matches a breakpoint set at several addresses
 // at each of them.
 DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreakPosition *position, bool any_place,
-                             DbgBreakpoint **predecessor) {
+                                        DbgBreakpoint **predecessor) {
   if (predecessor) *predecessor = nullptr;
   if (!state || !state->controller || !position) return nullptr;
   // The argument's address is resolved once, when a breakpoint of another

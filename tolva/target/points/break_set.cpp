@@ -185,8 +185,8 @@ int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *positio
 }
 
 int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *position, const uint32_t *more,
-                          int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg,
-                          int instruction_set) {
+                          int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc,
+                          void *hit_arg, int instruction_set) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   if (!position || more_count < 0 || (more_count > 0 && !more)) return ErrMess_Internal;
   // Everything that can fail without the target is done first, so that a

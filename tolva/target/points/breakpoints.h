@@ -27,8 +27,8 @@ int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *positio
 // The same breakpoint carried at further addresses besides its position's
 // (one breakpoint, one count, at every place).
 int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *position, const uint32_t *more,
-                          int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg,
-                          int instruction_set);
+                          int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc,
+                          void *hit_arg, int instruction_set);
 int dbg_set_breakpoint_qor(DbgProcessorState *state, const DbgBreakPosition *position, int count,
                            const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg);
 int dbg_set_breakpoint_lisk(DbgProcessorState *state, const DbgBreakPosition *position, int count,

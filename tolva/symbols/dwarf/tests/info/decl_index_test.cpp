@@ -166,12 +166,9 @@ TEST(NameIndex, TemplateArgumentsAreComparedWithoutRegardToBlanks) {
     const char *name;
     int result;
   } cases[] = {
-      {"Ring<int, 8>::size", 0},
-      {"Ring<int,8>::size", 0},
-      {"Ring< int , 8 >::size", 0},
-      {"Ring<int,9>::size", 0x101A},
-      {"Ring<int,8>::push", 0x101A},
-      {"ma in", 0x101A},  // only a name with template arguments is taken so
+      {"Ring<int, 8>::size", 0},     {"Ring<int,8>::size", 0},
+      {"Ring< int , 8 >::size", 0},  {"Ring<int,9>::size", 0x101A},
+      {"Ring<int,8>::push", 0x101A}, {"ma in", 0x101A},  // only a name with template arguments is taken so
   };
   for (const auto &c : cases) {
     Dbg_DeclItem *found = nullptr;

@@ -368,7 +368,9 @@ TEST(QualifiedNames, ProceduresAndVariablesTakeTheQualifiedNamesOfTheirSymbols) 
 // "after" over [0x8120, 0x8140) with dot inlined once more.  Only the
 // symbols say geom.
 std::vector<Die> geom_entries() {
-  auto inlined_dot = [](uint32_t low, uint32_t high) { return die(0x1D, joined({ref(0x31, 4)}, code_range(low, high))); };
+  auto inlined_dot = [](uint32_t low, uint32_t high) {
+    return die(0x1D, joined({ref(0x31, 4)}, code_range(low, high)));
+  };
   return {int_type(1),
           die(dw::TAG_structure_type, {text(dw::AT_name, "Vec"), constant(dw::AT_byte_size, dw::FORM_data1, 8)},
               {die(dw::TAG_subprogram,
@@ -406,7 +408,8 @@ TEST(QualifiedNames, ProceduresTakeTheNamespacesTheirSymbolsPutInFront) {
     SCOPED_TRACE(c.maker ? "maker" : "other");
     Toolbox toolbox;
     Dbg_SymTable *table = toolbox.new_table();
-    for (const auto &symbol : symbols) ASSERT_EQ(0, llsym_add(table, symbol.name, LLKind_QorCode, symbol.address, 1));
+    for (const auto &symbol : symbols)
+      ASSERT_EQ(0, llsym_add(table, symbol.name, LLKind_QorCode, symbol.address, 1));
     llsym_finish_index(table);
     ASSERT_EQ(0, read_cplusplus(toolbox, table, geom_entries(), c.maker));
     // Every copy of dot, those read before its out-of-line copy too, and
