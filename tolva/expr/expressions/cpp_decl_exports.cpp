@@ -1,7 +1,7 @@
 // The client's questions about declarations: a declaration's address, its
 // type spelled around its name, its class and enclosing scopes, whether it is
-// a definition, its attribute bits and extent, the members of a class, and
-// the length of an array value.
+// a definition, its attribute bits and extent, every place a procedure's
+// code starts, the members of a class, and the length of an array value.
 #include <string.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The exported breakpoint calls: deleting, suspending and reinstating by
 // position, deleting all, whether the processor stopped at one, enumerating
-// and status, and the client's address forms of setting, deleting and status.
+// and status, and the client's address forms of setting (at one address or
+// at several), deleting and status.
 #include "break_internal.h"
 #include "dbg_errors.h"
 #include "target_records.h"
