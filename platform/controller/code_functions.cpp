@@ -120,6 +120,8 @@ std::vector<NamedFunction> named_functions(CommandContext &context, const std::s
   if (!toolbox.has(Export::Dbg_StringToEnvEx)) return functions;
   Dbg_Environment scope;
   if (current_environment(context, scope) != 0) return functions;
+  // An address given by an expression ("@fill+8") names no function.
+  if (text.empty() || text[0] == '@') return functions;
   std::string name, wanted;
   code_functions::split_parameter_list(text, name, wanted);
   if (name.empty()) return functions;
