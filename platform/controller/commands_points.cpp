@@ -73,83 +73,81 @@ std::string describe_function(CommandContext &context, const NamedFunction &func
   return text;
 }
 
+int set_address_breakpoint(CommandContext &context, uint32_t address) {
+  return context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1, nullptr,
+                                                                       kEitherInstructionSet);
+}
+
+int clear_address_breakpoint(CommandContext &context, uint32_t address) {
+  return context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
+}
+
 // One breakpoint at every place the function's code starts.
 int set_function_breakpoint(CommandContext &context, const NamedFunction &function) {
   const ToolboxEntries &toolbox = context.session.toolbox();
-  DbgProcessorState *state = context.session.state();
   if (toolbox.has(Export::Dbgcpp_SetBreakPointAtAddresses))
-    return toolbox.get<Export::Dbgcpp_SetBreakPointAtAddresses>()(state, function.entries.data(),
+    return toolbox.get<Export::Dbgcpp_SetBreakPointAtAddresses>()(context.session.state(), function.entries.data(),
                                                                   int(function.entries.size()), 1, nullptr,
                                                                   kEitherInstructionSet);
-  for (uint32_t address : function.entries) {
-    int result = toolbox.get<Export::Dbgcpp_SetBreakPoint>()(state, address, 1, nullptr, kEitherInstructionSet);
-    if (result != 0) return result;
-  }
+  for (uint32_t address : function.entries)
+    if (int result = set_address_breakpoint(context, address)) return result;
   return 0;
 }
 
 int clear_function_breakpoint(CommandContext &context, const NamedFunction &function) {
-  const ToolboxEntries &toolbox = context.session.toolbox();
   // Each of its addresses names a breakpoint set at all of them.
-  if (toolbox.has(Export::Dbgcpp_SetBreakPointAtAddresses))
-    return toolbox.get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), function.entries[0]);
-  for (uint32_t address : function.entries) {
-    int result = toolbox.get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
-    if (result != 0) return result;
-  }
+  if (context.session.toolbox().has(Export::Dbgcpp_SetBreakPointAtAddresses))
+    return clear_address_breakpoint(context, function.entries[0]);
+  for (uint32_t address : function.entries)
+    if (int result = clear_address_breakpoint(context, address)) return result;
   return 0;
+}
+
+// What break and clear do at a location.
+struct PointAction {
+  const char *command;
+  const char *done;  // "set", "cleared"
+  int (*at_function)(CommandContext &context, const NamedFunction &function);
+  int (*at_address)(CommandContext &context, uint32_t address);
+};
+
+// A procedure: the action for each function it names (each overload of a
+// C++ name) at every place the function's code starts; otherwise at every
+// address of the location (a line with code in several places has one in
+// each).
+CommandStatus act_at_location(CommandContext &context, const std::string &arguments, const PointAction &action) {
+  std::vector<NamedFunction> functions;
+  bool found = false;
+  CommandStatus status = argument_functions(context, action.command, arguments, functions, found);
+  if (status != CommandStatus::done) return status;
+  for (const NamedFunction &function : functions) {
+    int result = action.at_function(context, function);
+    if (result != 0) return report_failure(context, action.command, result);
+    context.console.print("Breakpoint %s at %s\n", action.done, describe_function(context, function).c_str());
+  }
+  if (found) return CommandStatus::done;
+  std::vector<uint32_t> addresses;
+  status = argument_addresses(context, action.command, arguments, addresses);
+  if (status != CommandStatus::done) return status;
+  for (uint32_t address : addresses) {
+    int result = action.at_address(context, address);
+    if (result != 0) return report_failure(context, action.command, result);
+    context.console.print("Breakpoint %s at %s\n", action.done,
+                          describe_position(find_code_position(context, address)).c_str());
+  }
+  return CommandStatus::done;
 }
 
 }  // namespace
 
 CommandStatus command_break(CommandContext &context, const std::string &arguments) {
-  // A procedure: one breakpoint for each function it names (each overload
-  // of a C++ name) at every place the function's code starts; otherwise a
-  // breakpoint at every address of the location (a line with code in
-  // several places has one in each).
-  std::vector<NamedFunction> functions;
-  bool found = false;
-  CommandStatus status = argument_functions(context, "break", arguments, functions, found);
-  if (status != CommandStatus::done) return status;
-  for (const NamedFunction &function : functions) {
-    int result = set_function_breakpoint(context, function);
-    if (result != 0) return report_failure(context, "break", result);
-    context.console.print("Breakpoint set at %s\n", describe_function(context, function).c_str());
-  }
-  if (found) return CommandStatus::done;
-  std::vector<uint32_t> addresses;
-  status = argument_addresses(context, "break", arguments, addresses);
-  if (status != CommandStatus::done) return status;
-  for (uint32_t address : addresses) {
-    int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
-                                                                               nullptr, kEitherInstructionSet);
-    if (result != 0) return report_failure(context, "break", result);
-    context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
-  }
-  return CommandStatus::done;
+  return act_at_location(context, arguments,
+                         PointAction{"break", "set", set_function_breakpoint, set_address_breakpoint});
 }
 
 CommandStatus command_clear(CommandContext &context, const std::string &arguments) {
-  std::vector<NamedFunction> functions;
-  bool found = false;
-  CommandStatus status = argument_functions(context, "clear", arguments, functions, found);
-  if (status != CommandStatus::done) return status;
-  for (const NamedFunction &function : functions) {
-    int result = clear_function_breakpoint(context, function);
-    if (result != 0) return report_failure(context, "clear", result);
-    context.console.print("Breakpoint cleared at %s\n", describe_function(context, function).c_str());
-  }
-  if (found) return CommandStatus::done;
-  std::vector<uint32_t> addresses;
-  status = argument_addresses(context, "clear", arguments, addresses);
-  if (status != CommandStatus::done) return status;
-  for (uint32_t address : addresses) {
-    int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
-    if (result != 0) return report_failure(context, "clear", result);
-    context.console.print("Breakpoint cleared at %s\n",
-                          describe_position(find_code_position(context, address)).c_str());
-  }
-  return CommandStatus::done;
+  return act_at_location(context, arguments,
+                         PointAction{"clear", "cleared", clear_function_breakpoint, clear_address_breakpoint});
 }
 
 CommandStatus command_watch(CommandContext &context, const std::string &arguments) {
