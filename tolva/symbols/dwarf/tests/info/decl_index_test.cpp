@@ -166,9 +166,12 @@ TEST(NameIndex, TemplateArgumentsAreComparedWithoutRegardToBlanks) {
     const char *name;
     int result;
   } cases[] = {
-      {"Ring<int, 8>::size", 0},     {"Ring<int,8>::size", 0},
-      {"Ring< int , 8 >::size", 0},  {"Ring<int,9>::size", 0x101A},
-      {"Ring<int,8>::push", 0x101A}, {"ma in", 0x101A},  // only a name with template arguments is taken so
+      {"Ring<int, 8>::size", 0},      // as the compiler spells it
+      {"Ring<int,8>::size", 0},       // no blank after the comma
+      {"Ring< int , 8 >::size", 0},   // blanks anywhere
+      {"Ring<int,9>::size", 0x101A},  // other arguments
+      {"Ring<int,8>::push", 0x101A},  // another member
+      {"ma in", 0x101A},              // no template arguments: its blanks count
   };
   for (const auto &c : cases) {
     Dbg_DeclItem *found = nullptr;
