@@ -49,7 +49,7 @@ CommandStatus argument_functions(CommandContext &context, const char *command, c
   return CommandStatus::done;
 }
 
-// "0x00008400 in fib at fib.c:4, also at 0x00008414, 0x0000843c": the
+// "0x00008400 in fib at fib.c:4, also at 0x00008410, 0x00008438": the
 // function where the user named it (whatever code is inlined at its entry)
 // and the other places its code starts.
 std::string describe_function(CommandContext &context, const NamedFunction &function) {
