@@ -137,7 +137,9 @@ TEST_F(OptimisedSession, AFunctionInlinedIntoItselfIsOneFunctionWithOneBreakpoin
              unsigned(stops[i].address));
     std::string shown = run("go");
     EXPECT_TRUE(contains(shown, expected)) << shown;
-    if (stops[i].n) EXPECT_EQ(run("print n"), stops[i].n);
+    if (stops[i].n) {
+      EXPECT_EQ(run("print n"), stops[i].n);
+    }
     if (i != 2) continue;
     // fib(1), called by the first inlined copy of fib(3): copies of one
     // function are no overloads, and C has none; no frame shows a

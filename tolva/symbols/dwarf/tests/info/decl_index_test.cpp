@@ -176,7 +176,9 @@ TEST(NameIndex, TemplateArgumentsAreComparedWithoutRegardToBlanks) {
   for (const auto &c : cases) {
     Dbg_DeclItem *found = nullptr;
     EXPECT_EQ(c.result, dbg_hl_find_item(c.name, nullptr, &found, table->name_index->scopes, 0)) << c.name;
-    if (c.result == 0) EXPECT_EQ(size, found) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(size, found) << c.name;
+    }
   }
 }
 
