@@ -68,10 +68,12 @@ bool is_name_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// A parameter list as it is compared: without blanks, and without the
-// keywords the toolbox spells a class's type with ("struct Vec" is Vec).
+// A parameter list as it is compared: without blanks, without the keywords
+// the toolbox spells a class's type with ("struct Vec" is Vec), and without
+// const and volatile, which the toolbox's types do not carry (a parameter
+// "const Vec &" reads back as "struct Vec &").
 std::string compared_form(const std::string &text) {
-  static const char *const kKeywords[] = {"struct", "class", "union", "enum"};
+  static const char *const kKeywords[] = {"struct", "class", "union", "enum", "const", "volatile"};
   std::string kept;
   for (size_t at = 0; at < text.size();) {
     if (!is_name_character(text[at])) {

@@ -22,9 +22,10 @@ struct NamedFunction {
 
 // The functions the text names, in the toolbox's order: one, or each
 // overload of an overloaded name.  A parameter list after the name
-// ("mix(int,int)", compared without regard to blanks and to the keyword
-// of a class's type) keeps the overloads whose parameters it lists.  Empty when the text names no function, or
-// when this build lacks the exports the search needs.
+// ("mix(int,int)", compared without regard to blanks, to the keyword of a
+// class's type and to const and volatile) keeps the overloads whose
+// parameters it lists.  Empty when the text names no function, or when
+// this build lacks the exports the search needs.
 std::vector<NamedFunction> named_functions(CommandContext &context, const std::string &text);
 
 // The parameter list of the procedure of a frame, "(int, int)", when its

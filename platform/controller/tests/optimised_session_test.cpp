@@ -174,6 +174,26 @@ TEST_F(OptimisedSession, ABreakpointOnAFunctionWithInlinedCopiesIsOneAtEveryPlac
   EXPECT_EQ(run("print b"), "b = {x = 0x00000001, y = 0x00000002}\n");
 }
 
+TEST_F(OptimisedSession, AParameterListOfReferencesToConstantsPicksTheFunction) {
+  // dot's parameters are const Vec &, which the toolbox reads back as
+  // struct Vec &: a user may write them either way, qualifiers anywhere.
+  const struct {
+    const char *command;
+    const char *shown;
+  } cases[] = {
+      {"break geom::dot(const Vec&, const Vec&)",
+       "Breakpoint set at 0x00008300 in geom::dot at largest.cpp:33, also at 0x00008320, 0x00008340, 0x00008354\n"},
+      {"clear geom::dot(Vec const &,Vec const &)",
+       "Breakpoint cleared at 0x00008300 in geom::dot at largest.cpp:33, also at 0x00008320, 0x00008340, "
+       "0x00008354\n"},
+      {"break geom::Vec::operator*(const Vec &)",
+       "Breakpoint set at 0x00008320 in geom::Vec::operator* at largest.cpp:33\n"},
+      {"break geom::longer(const Vec&)", "break: Not found\n"},
+      {"break geom::longer(Vec, Vec)", "break: Not found\n"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(run(c.command), c.shown) << c.command;
+}
+
 TEST_F(OptimisedSession, ABreakpointIsOnTheFunctionNamedThoughInlinedCodeBeginsIt) {
   // longer's first instruction is dot's, inlined: the breakpoint is
   // longer's, and the stop shows the inlined frame innermost.
