@@ -9,6 +9,7 @@
 // copy's call of fib(1)).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "engine_fixture.h"
@@ -57,14 +58,17 @@ class EngineTemplateLines : public EngineFixture {
     EXPECT_NE(function, nullptr) << name;
     if (!function) return nullptr;
     accept(DBE_METHOD_GetData, function);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(function, 0);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    CDBEC_List made;
-    accept(DBE_METHOD_ModifyItem, &asked, &made);
-    CDBE_Index index(0);
-    return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+    return break_at(function);
+  }
+  // Each run stops at the point, at the next of the addresses.
+  void expect_stops(CDBE_BreakPoint *point, std::initializer_list<unsigned long long> addresses) {
+    for (unsigned long long address : addresses) {
+      SCOPED_TRACE(address);
+      RecordedEvent stop = run(DBE_METHOD_Go, thread());
+      ASSERT_EQ(stop.causes.size(), 1u);
+      EXPECT_EQ(stop.causes[0].object, point);
+      EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), address);
+    }
   }
 
   testkit::ScratchFile program_{kProgramFile, optimised_bytes()};
@@ -73,40 +77,22 @@ class EngineTemplateLines : public EngineFixture {
 TEST_F(EngineTemplateLines, ALineBreakpointStopsInEveryInstanceOfTheTemplate) {
   ASSERT_NE(largest_cpp(), nullptr);
   CDBE_SourceLine source(5 - 1);
-  CDBE_BreakPoint asked;
-  asked.SetPosition(image_, largest_cpp(), &source, 1);
-  asked.SetThread(thread());
-  asked.SetTargetCount(1);
-  CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
-  CDBE_Index index(0);
-  CDBE_BreakPoint *point = static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+  CDBE_BreakPoint *point = nullptr;
+  ASSERT_NO_FATAL_FAILURE(point = break_at(nullptr, largest_cpp(), &source));
   ASSERT_NE(point, nullptr);
   // The point stands at the line's lowest address.
   ASSERT_NE(point->GetPosition(), nullptr);
   ASSERT_NE(point->GetPosition()->GetAsmLine(), nullptr);
   EXPECT_EQ(point->GetPosition()->GetAsmLine()->GetAddress(), 0x8100u);
 
-  for (unsigned long long address : {0x8100ull, 0x8200ull}) {
-    SCOPED_TRACE(address);
-    RecordedEvent stop = run(DBE_METHOD_Go, thread());
-    ASSERT_EQ(stop.causes.size(), 1u);
-    EXPECT_EQ(stop.causes[0].object, point);
-    EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), address);
-  }
+  expect_stops(point, {0x8100ull, 0x8200ull});
   hand_back(point);
 }
 
 TEST_F(EngineTemplateLines, AFunctionPointStopsInEveryCopyOfTheFunction) {
   CDBE_BreakPoint *point = break_at_function("fib");
   ASSERT_NE(point, nullptr);
-  for (unsigned long long address : {0x8400ull, 0x8410ull, 0x8400ull}) {
-    SCOPED_TRACE(address);
-    RecordedEvent stop = run(DBE_METHOD_Go, thread());
-    ASSERT_EQ(stop.causes.size(), 1u);
-    EXPECT_EQ(stop.causes[0].object, point);
-    EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), address);
-  }
+  expect_stops(point, {0x8400ull, 0x8410ull, 0x8400ull});
   hand_back(point);
 }
 
