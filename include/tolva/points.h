@@ -133,6 +133,15 @@ int Dbg_BreakPointStatus(DbgProcessorState *state, const DbgBreakPosition *posit
  * status (hardware 1 when set in hardware; resource -1 unless hardware). */
 int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, int count, const char *condition,
                          int instruction_set);
+/* One breakpoint carried at every address given (every place a procedure's
+ * code starts, its copies' included): one number, one count and condition,
+ * stopped at wherever it is hit; the first address is its position.  Each
+ * of the addresses names it to Dbgcpp_RemoveBreakPoint and
+ * Dbgcpp_GetBreakPointStatus.  A breakpoint at any of the addresses is
+ * replaced.  ErrMess_BPBadAlignment without an address, or when one is not
+ * acceptable for the instruction set. */
+int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count,
+                                    int count, const char *condition, int instruction_set);
 int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address);
 int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource, int *count);
 

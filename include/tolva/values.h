@@ -150,6 +150,12 @@ int Dbgcpp_DeclSpecIsDefinition(const Dbg_DeclSpec *decl);
 int Dbgcpp_AttrOfDeclSpec(const Dbg_DeclSpec *decl, int mask);
 int Dbgcpp_ExtentOfDeclSpec(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,
                             uint32_t *start, int32_t *size);
+/* Every place a procedure's code starts, each reported as proc(arg, 0,
+ * address): its own entry first, then, ascending, the entry of every other
+ * copy of the same function (its out-of-line copies and the calls inlined
+ * into other procedures).  ErrMess_NotFound for a declaration that is no
+ * procedure with code. */
+int Dbgcpp_EntriesOfDeclSpec(const Dbg_DeclSpec *decl, Dbgcpp_AddressProc *proc, void *arg);
 /* Whether the declaration is seen in the environment: declared in the same
  * table's own scope, or in a block enclosing the environment's (a variable
  * from its offset into the block on). */

@@ -106,13 +106,13 @@ bool parse_location(const std::string &text, CodeLocation &out, std::string &pro
     problem = "no location given";
     return false;
   }
-  // The blanks of a C++ template's arguments (Ring<int, 8>::push) are part
-  // of its name.
-  int template_depth = 0;
+  // The blanks of a C++ template's arguments (Ring<int, 8>::push) and of a
+  // parameter list (mix(int, int)) are part of the name.
+  int depth = 0;
   for (char c : location) {
-    if (c == '<') ++template_depth;
-    if (c == '>' && template_depth > 0) --template_depth;
-    if (is_blank(c) && template_depth == 0) {
+    if (c == '<' || c == '(') ++depth;
+    if ((c == '>' || c == ')') && depth > 0) --depth;
+    if (is_blank(c) && depth == 0) {
       problem = "a location is one word: '" + location + "'";
       return false;
     }

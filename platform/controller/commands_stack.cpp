@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "code_overloads.h"
+#include "code_functions.h"
 #include "command_support.h"
 #include "commands.h"
 

@@ -48,6 +48,7 @@ namespace debug_session {
   X(Dbgcpp_FilePosToAddress)             \
   X(Dbg_StringToBreakPos)                \
   X(Dbgcpp_SetBreakPoint)                \
+  X(Dbgcpp_SetBreakPointAtAddresses)     \
   X(Dbgcpp_RemoveBreakPoint)             \
   X(Dbg_SetWatchPoint)                   \
   X(Dbgcpp_SetWatchPoint_H)              \
@@ -115,6 +116,7 @@ namespace debug_session {
   X(Dbg_SortOfDeclSpec)                  \
   X(Dbg_StgClassOfDeclSpec)              \
   X(Dbgcpp_AttrOfDeclSpec)               \
+  X(Dbgcpp_EntriesOfDeclSpec)            \
   X(Dbg_ValueOfVar)                      \
   X(Dbg_DeleteWatchPoint_V)              \
   X(Dbgcpp_DeleteWatchPoint_VH)          \

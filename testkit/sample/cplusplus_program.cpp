@@ -189,25 +189,6 @@ ring:
         .size   ring, 36
 )";
 
-Member data_member(const std::string &name, TypeId type, std::uint32_t offset) {
-  Member m;
-  m.name = name;
-  m.type = type;
-  m.offset = offset;
-  return m;
-}
-
-Variable global(const std::string &name, TypeId type, std::uint32_t address, std::uint32_t line) {
-  Variable v;
-  v.name = name;
-  v.type = type;
-  v.location = Location::at(Expr().addr(address));
-  v.external = true;
-  v.decl_file = kSourceFile;
-  v.decl_line = line;
-  return v;
-}
-
 // A procedure that pushes two registers after its first instruction.
 Location pushing_frame_base(std::uint32_t start, std::uint32_t body, std::uint32_t end) {
   return Location::list(

@@ -66,6 +66,25 @@ image::Cie entry_cie(std::uint32_t code_alignment) {
   return cie;
 }
 
+image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset) {
+  image::Member m;
+  m.name = name;
+  m.type = type;
+  m.offset = offset;
+  return m;
+}
+
+image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line) {
+  image::Variable v;
+  v.name = name;
+  v.type = type;
+  v.location = image::Location::at(image::Expr().addr(address));
+  v.external = true;
+  v.decl_file = 1;
+  v.decl_line = line;
+  return v;
+}
+
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
   image::DwarfResult dwarf = image::emit_dwarf(debug, order);

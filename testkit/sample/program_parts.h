@@ -46,6 +46,11 @@ image::Subprogram unit_procedure(const std::string &name, image::TypeId result, 
 // and lr holds the return address, data offsets factored by -4; code
 // advances by `code_alignment` bytes (2 where Lisk code is).
 image::Cie entry_cie(std::uint32_t code_alignment = 4);
+// A data member of a structure at a byte offset.
+image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset);
+// An external variable at an address, declared at a line of the unit's first
+// file.
+image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line);
 
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.

@@ -29,6 +29,18 @@ const char *unmangle3_or_name(const char *name, char *buffer, int size, int flag
  * (template arguments, operators, abbreviations). */
 int unmangle_standard_scope(const char *name, char *buffer, int size);
 
+/* A name a compiler's debug data gives without its namespaces (and, at
+ * most, with its classes: "Vec::operator*", "largest<int>"), qualified as
+ * the symbol of the same procedure qualifies it: the namespaces and classes
+ * the symbol names in front of the name's first component are put in front
+ * of the name ("_ZNK4geom3VecmlERKS0_" and "Vec::operator*" give
+ * "geom::Vec::operator*").  The symbol's components that this reading takes
+ * (those of unmangle_standard_scope) must be the name's own as far as they
+ * go, and, when it takes all of them, as many.  1 when the symbol puts at
+ * least one component in front and the text fitted the buffer; 0
+ * otherwise. */
+int unmangle_standard_qualify(const char *symbol, const char *name, char *buffer, int size);
+
 #ifdef __cplusplus
 }
 #endif

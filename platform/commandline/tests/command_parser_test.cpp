@@ -202,6 +202,9 @@ const LocationCase kLocationCases[] = {
      "Map<Key<int, 2>, 8>::get", ""},
     {"TemplateThenAWord", "Ring<int, 8>::push main", false, CodeLocation::Address, 0, "", 0, "",
      "a location is one word: 'Ring<int, 8>::push main'"},
+    {"ParameterList", "geom::mix(int, int)", true, CodeLocation::Procedure, 0, "", 0, "geom::mix(int, int)", ""},
+    {"ParameterListThenAWord", "mix(int, int) main", false, CodeLocation::Address, 0, "", 0, "",
+     "a location is one word: 'mix(int, int) main'"},
 };
 
 class ParseLocation : public ::testing::TestWithParam<LocationCase> {};

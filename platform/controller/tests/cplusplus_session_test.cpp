@@ -149,6 +149,23 @@ TEST_F(CplusplusSession, AStaticConstantMemberShowsItsValueAndTakesNoPartOfTheOb
   EXPECT_EQ(run("print *this"), "*this = " + object + "\n");
 }
 
+TEST_F(CplusplusSession, AParameterListPicksAnOverloadAndTemplateArgumentsNeedNoBlanks) {
+  const struct {
+    const char *command;
+    const char *shown;
+  } cases[] = {
+      {"break mix(int,int)", "Breakpoint set at 0x00008078 in mix at shapes.cpp:40\n"},
+      {"break mix(Vec, Vec)", "Breakpoint set at 0x00008088 in mix at shapes.cpp:44\n"},
+      {"clear mix(int, int)", "Breakpoint cleared at 0x00008078 in mix at shapes.cpp:40\n"},
+      {"break mix(Vec)", "break: Not found\n"},
+      {"break Ring<int,8>::size", "Breakpoint set at 0x000080a4 in Ring<int, 8>::size at shapes.cpp:57\n"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(run(c.command), c.shown) << c.command;
+  // mix(1, 2) is no longer stopped at; the run ends.
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x00000008\n")) << shown;
+}
+
 TEST_F(CplusplusSession, TheProgramRunsToItsResult) {
   // area 5 * 5 = 25, sum 2 + 3 = 5, mix(1, 2) 1 * 10 + 2 = 12 and room
   // 8 - 3 = 5: main returns 47 in r0 (line 52, its return at 0x807C).

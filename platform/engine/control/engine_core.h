@@ -132,6 +132,7 @@ class EngineCore {
     ImageRecord *image = nullptr;
     std::string file;  // a point set by source line: its file and line
     int32_t line = 0;
+    std::string function;  // a point set on a function: its name
     // The line records the point's position names: the point's own, since
     // those of the thread's positions are made anew at every stop.
     std::vector<std::unique_ptr<CDBE_Line>> position_lines;
@@ -198,6 +199,8 @@ class EngineCore {
   void disassembly_lines(ProcessorRecord &processor, ImageRecord *image, uint32_t start, uint32_t end,
                          unsigned long mode, CDBEC_List &list);
   void resolve_breakpoints_again(ImageRecord &image);
+  // Spreads a point over every place of its function or source line.
+  void spread_point(BreakRecord &record);
 
   // ---- items (engine_items.cpp)
   Outcome get_data(CQuillet *item);

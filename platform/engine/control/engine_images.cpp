@@ -245,9 +245,21 @@ void EngineCore::resolve_breakpoints_again(ImageRecord &image) {
       continue;
     }
     record.point.address = address;
-    engine::spread_over_line(session_, image.processor->state, image.table, record.file, record.line, record.point);
+    spread_point(record);
     engine::set_breakpoint(session_, image.processor->state, record.point);
   }
+}
+
+void EngineCore::spread_point(BreakRecord &record) {
+  // A function with copies inlined elsewhere is set at each place its code
+  // starts, and there alone (not at other code of its first line); a source
+  // line with code in several places (the instances of a template) at each
+  // of them: one point for the user.
+  if (!record.function.empty())
+    engine::spread_over_function(session_, record.processor->state, record.function, record.point);
+  else if (record.image && !record.file.empty())
+    engine::spread_over_line(session_, record.processor->state, record.image->table, record.file, record.line,
+                             record.point);
 }
 
 EngineCore::ImageRecord *EngineCore::image_of_file(CDBE_File *file, std::string &name) {

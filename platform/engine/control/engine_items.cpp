@@ -253,11 +253,9 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
       record.line = static_cast<int32_t>(position->GetSourceLine()->GetLineNumber()) + 1;
     }
     if (!record.image) record.image = image_holding(address);
-    // A source line with code in several places (the instances of a
-    // template) is set at each of them: one point for the user.
-    if (record.image && !record.file.empty())
-      engine::spread_over_line(session_, processor->state, record.image->table, record.file, record.line,
-                               record.point);
+    if (CDBE_Function *function = dynamic_cast<CDBE_Function *>(position))
+      record.function = static_cast<const char *>(function->GetName());
+    spread_point(record);
     Outcome outcome = toolbox_outcome(engine::set_breakpoint(session_, processor->state, record.point));
     if (!outcome.ok()) return outcome;
     CDBE_BreakPoint *made = new CDBE_BreakPoint;

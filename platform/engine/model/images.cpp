@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+// More procedures of one name than this are not looked through.
+constexpr int kMostOverloads = 64;
+
 struct FileWalk {
   std::vector<SourceFileFacts> *files;
   std::set<std::string> seen;
@@ -24,33 +27,6 @@ int note_file(DbgProcessorState *, const char *name, Dbg_SourceFile *handle, voi
   file.handle = handle;
   walk.files->push_back(file);
   return 0;
-}
-
-// More procedures of one name than this are not looked through.
-constexpr int kMostOverloads = 64;
-
-// The environment of the procedure of a name that starts at the address:
-// the name's only procedure, or the n-th of an overloaded name.
-bool procedure_environment(const Session &session, DbgProcessorState *state, const std::string &name,
-                           uint32_t address, Dbg_Environment &env) {
-  if (!session.toolbox().has(Export::Dbg_StringToEnvEx)) return false;
-  for (int n = 0; n <= kMostOverloads; ++n) {
-    std::vector<char> text(name.begin(), name.end());
-    text.push_back('\0');
-    Dbg_Environment found = {};
-    int result = session.toolbox().get<Export::Dbg_StringToEnvEx>()(state, text.data(), &found, 0, nullptr, n);
-    // An overloaded name is no one procedure: its procedures are counted from 1.
-    if (result != 0 || !found.procedure) {
-      if (n == 0) continue;
-      return false;
-    }
-    // A Lisk procedure's symbol may carry the state in its lowest bit.
-    if ((found.address | 1u) == (address | 1u)) {
-      env = found;
-      return true;
-    }
-  }
-  return false;
 }
 
 struct VariableTypes {
@@ -105,6 +81,28 @@ void describe_declarations(const Session &session, DbgProcessorState *state, Ima
 }
 
 }  // namespace
+
+bool procedure_environment(const Session &session, DbgProcessorState *state, const std::string &name,
+                           uint32_t address, Dbg_Environment &env) {
+  if (!session.toolbox().has(Export::Dbg_StringToEnvEx)) return false;
+  for (int n = 0; n <= kMostOverloads; ++n) {
+    std::vector<char> text(name.begin(), name.end());
+    text.push_back('\0');
+    Dbg_Environment found = {};
+    int result = session.toolbox().get<Export::Dbg_StringToEnvEx>()(state, text.data(), &found, 0, nullptr, n);
+    // An overloaded name is no one procedure: its procedures are counted from 1.
+    if (result != 0 || !found.procedure) {
+      if (n == 0) continue;
+      return false;
+    }
+    // A Lisk procedure's symbol may carry the state in its lowest bit.
+    if ((found.address | 1u) == (address | 1u)) {
+      env = found;
+      return true;
+    }
+  }
+  return false;
+}
 
 int load_image(const Session &session, DbgProcessorState *state, const std::string &path, bool symbols_only,
                Dbg_SymTable *&table) {

@@ -53,6 +53,12 @@ int reload_image(const Session &session, DbgProcessorState *state, Dbg_SymTable 
 // What the engine shows of a loaded image.
 int describe_image(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, ImageFacts &out);
 
+// The environment of the procedure of a name that starts at the address:
+// the name's only procedure, or the n-th of an overloaded name; false when
+// none of the name starts there.
+bool procedure_environment(const Session &session, DbgProcessorState *state, const std::string &name,
+                           uint32_t address, Dbg_Environment &env);
+
 // The line count and host path of one source file of a table.
 int source_file_details(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,
                         SourceFileFacts &file);

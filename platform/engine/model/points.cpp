@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "images.h"
 #include "toolbox_results.h"
 #include "values.h"
 
@@ -125,7 +126,7 @@ int line_address(const Session &session, DbgProcessorState *state, Dbg_SymTable 
 
 namespace {
 
-void note_line_address(void *arg, int error, uint32_t address) {
+void note_code_address(void *arg, int error, uint32_t address) {
   if (error == 0) static_cast<std::vector<uint32_t> *>(arg)->push_back(address);
 }
 
@@ -141,7 +142,7 @@ int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTabl
     position.line = line;
     position.statement = 1;
     int result =
-        session.toolbox().get<Export::Dbgcpp_FilePosToAddress>()(state, &position, note_line_address, &addresses);
+        session.toolbox().get<Export::Dbgcpp_FilePosToAddress>()(state, &position, note_code_address, &addresses);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     if (!addresses.empty()) return 0;
@@ -159,6 +160,22 @@ void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymT
   std::vector<uint32_t> addresses;
   if (line_addresses(session, state, table, file, line, addresses) == 0 && addresses.size() > 1 &&
       std::find(addresses.begin(), addresses.end(), point.address) != addresses.end())
+    point.addresses = std::move(addresses);
+}
+
+void spread_over_function(const Session &session, DbgProcessorState *state, const std::string &name,
+                          BreakpointRecord &point) {
+  point.addresses.clear();
+  Dbg_Environment env = {};
+  if (!session.toolbox().has(Export::Dbgcpp_EntriesOfDeclSpec) ||
+      !procedure_environment(session, state, name, point.address, env))
+    return;
+  std::vector<uint32_t> addresses;
+  Dbg_DeclSpec decl = {env.procedure, {0, 0}};
+  if (session.toolbox().get<Export::Dbgcpp_EntriesOfDeclSpec>()(&decl, note_code_address, &addresses) != 0) return;
+  std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+  if (addresses.size() > 1 && std::find(addresses.begin(), addresses.end(), point.address) != addresses.end())
     point.addresses = std::move(addresses);
 }
 

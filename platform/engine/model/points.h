@@ -18,7 +18,8 @@ struct BreakpointRecord {
   uint32_t address = 0;  // where it is shown: the lowest of its addresses
   // Every address it is set at, when there are several (a source line with
   // code in several places: the instances of a template, a copy of an
-  // inline procedure in each unit); empty: the address alone.
+  // inline procedure in each unit; a procedure's entry and those of its
+  // inlined copies); empty: the address alone.
   std::vector<uint32_t> addresses;
   int32_t count = 1;  // stops at the count-th hit
   std::string condition;
@@ -56,6 +57,13 @@ int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTabl
 // its address; otherwise it stays at its address alone.
 void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
                       int32_t line, BreakpointRecord &point);
+
+// Spreads a breakpoint at the entry of the procedure of a name over every
+// place the procedure's code starts, when it has copies (inlined into other
+// procedures, or into itself): one point for the user.  Otherwise it stays
+// at its address alone.
+void spread_over_function(const Session &session, DbgProcessorState *state, const std::string &name,
+                          BreakpointRecord &point);
 
 struct WatchpointRecord {
   std::string expression;  // what is watched: an expression, or "*(type *)address" of an address and size

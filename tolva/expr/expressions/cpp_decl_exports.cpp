@@ -1,9 +1,10 @@
 // The client's questions about declarations: a declaration's address, its
 // type spelled around its name, its class and enclosing scopes, whether it is
-// a definition, its attribute bits and extent, the members of a class, and
-// the length of an array value.
+// a definition, its attribute bits and extent, every place a procedure's
+// code starts, the members of a class, and the length of an array value.
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dbg_environment.h"
@@ -170,6 +171,25 @@ int Dbgcpp_DeclSpecIsDefinition(const Dbg_DeclSpec *decl) {
 
 int Dbgcpp_AttrOfDeclSpec(const Dbg_DeclSpec *decl, int mask) {
   return decl && decl->item ? int(decl->item->flags & uint32_t(mask)) : 0;
+}
+
+int Dbgcpp_EntriesOfDeclSpec(const Dbg_DeclSpec *decl, Dbgcpp_AddressProc *proc, void *arg) {
+  if (!decl || !decl->item || decl->item->kind != DbgDecl_Procedure || !proc) return ErrMess_NotFound;
+  DbgProcItem *procedure = static_cast<DbgProcItem *>(decl->item);
+  if (procedure->entry == 0xFFFFFFFFu) return ErrMess_NotFound;
+  std::vector<uint32_t> others;
+  dbg_hl_each_copy(
+      procedure,
+      [](DbgProcItem *copy, void *entries) {
+        static_cast<std::vector<uint32_t> *>(entries)->push_back(copy->entry);
+      },
+      &others);
+  std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  proc(arg, 0, procedure->entry);
+  for (uint32_t entry : others)
+    if (entry != procedure->entry && entry != 0xFFFFFFFFu) proc(arg, 0, entry);
+  return 0;
 }
 
 int Dbgcpp_ExtentOfDeclSpec(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,

@@ -122,7 +122,13 @@ inline uintptr_t dbg_hl_var_print_arg(const DbgVarItem *item) {
 struct DbgProcItem : Dbg_DeclItem {
   Dbg_Block block;
   Dbg_DeclItem *class_scope;  // the class a member function was read in
-  uint32_t entry;             // -1 for $root
+  // Copies of one function (its out-of-line copies and the calls inlined
+  // elsewhere) name the abstract instance they were made from, hidden,
+  // which names the copy that stands for the function in lookups by name:
+  // its out-of-line copy when there is one.  Null for other procedures.
+  DbgProcItem *origin;
+  DbgProcItem *stand_in;
+  uint32_t entry;  // -1 for $root
   Dbg_SourceFile *file;
   void *stop_node;  // statement nodes of the older tables
   void *start_node;
@@ -208,12 +214,25 @@ DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, 
 // goes with the table's items whether or not it was made an item.
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
 
+// Gives a function a new name: its abstract instance and every copy made
+// from it (the name a symbol tells once an out-of-line copy is read); false
+// when memory runs out, the items keeping the old name.
+bool dbg_hl_rename_function(Dbg_SymTable *table, DbgProcItem *origin, const char *name);
+// Whether lookups by name pass the procedure over: a copy of a function
+// that another copy stands for.
+bool dbg_hl_is_other_copy(const Dbg_DeclItem *item);
+// Visits every procedure (kind DbgDecl_Procedure) of the procedure's
+// function: each copy of it, or the procedure alone when it is no copy.
+void dbg_hl_each_copy(DbgProcItem *procedure, void (*visit)(DbgProcItem *copy, void *arg), void *arg);
+
 // ---- Lookups ----
 
 // Among the items of the name in one hash array of a name index (kind
-// nonzero, block owned by owner, any owner when null), newest first: the n-th
-// (n > 0), or the only one (n == 0: 0x103D when there is a second, *item
-// holding the newest); 0x101A when none.
+// nonzero, block owned by owner, any owner when null, a function's copies
+// counted once), newest first: the n-th (n > 0), or the only one (n == 0:
+// 0x103D when there is a second, *item holding the newest); 0x101A when
+// none.  A name with template arguments that no item has exactly is
+// compared without regard to blanks ("Ring<int,8>" names "Ring<int, 8>").
 int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, DbgNameNode *const *buckets,
                      int n);
 // The name as seen from an environment (blocks innermost outwards, or the

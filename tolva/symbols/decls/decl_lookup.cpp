@@ -13,11 +13,28 @@ namespace {
 // The low bits of a position word that hold the line.
 const uint32_t kPositionLineMask = 0x3FFFFF;
 
+// Whether two names are the same but for blanks.
+bool same_but_blanks(const char *a, const char *b) {
+  for (;;) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (*a != *b) return false;
+    if (!*a) return true;
+    ++a, ++b;
+  }
+}
+
 Dbg_DeclItem *newest_of(DbgNameNode *const *buckets, const char *name) {
   if (!buckets || !name) return nullptr;
   uint32_t hash = llsym_hash(name);
   for (DbgNameNode *node = buckets[hash % DbgNames_Buckets]; node; node = node->next)
     if (node->hash == hash && strcmp(node->name, name) == 0) return node->newest;
+  // Template arguments as a user types them: their blanks are the user's
+  // (the hash, over the blanks too, does not find the bucket).
+  if (!strchr(name, '<')) return nullptr;
+  for (int b = 0; b < DbgNames_Buckets; ++b)
+    for (DbgNameNode *node = buckets[b]; node; node = node->next)
+      if (node->newest && same_but_blanks(node->name, name)) return node->newest;
   return nullptr;
 }
 
@@ -45,7 +62,8 @@ int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem *
   Dbg_DeclItem *first = nullptr;
   int seen = 0;
   for (Dbg_DeclItem *candidate = newest_of(buckets, name); candidate; candidate = candidate->same_name) {
-    if (candidate->kind == DbgDecl_Hidden || !owned_by(candidate, owner)) continue;
+    if (candidate->kind == DbgDecl_Hidden || !owned_by(candidate, owner) || dbg_hl_is_other_copy(candidate))
+      continue;
     ++seen;
     if (n > 0) {
       if (seen == n) {
@@ -96,4 +114,20 @@ int dbg_hl_find_in_env(const char *name, const Dbg_Environment *env, Dbg_DeclIte
   if (!match) return ErrMess_Ambiguous;
   *item = match;
   return 0;
+}
+
+void dbg_hl_each_copy(DbgProcItem *procedure, void (*visit)(DbgProcItem *copy, void *arg), void *arg) {
+  if (!procedure || !visit) return;
+  DbgProcItem *origin = procedure->origin;
+  if (!origin) {
+    if (procedure->kind == DbgDecl_Procedure) visit(procedure, arg);
+    return;
+  }
+  // The copies go by their function's name, in the array of scopes, where
+  // every item but a class scope is a procedure.
+  const Dbg_NameIndex *index = procedure->table ? procedure->table->name_index : nullptr;
+  for (Dbg_DeclItem *item = index ? newest_of(index->scopes, origin->name) : nullptr; item; item = item->same_name) {
+    if (item->kind != DbgDecl_Procedure || static_cast<DbgProcItem *>(item)->origin != origin) continue;
+    visit(static_cast<DbgProcItem *>(item), arg);
+  }
 }

@@ -68,28 +68,17 @@ DbgNameNode *find_node(const DbgNameSized &sized, DbgNameNode *const *bucket, co
   return node;
 }
 
-// Sets the common fields, enters the item in the name index and appends it
-// to the block; false when the name node cannot be had.
-bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const char *name, Dbg_Block *block,
-                Dbg_TypeSpec type) {
-  if (!name) name = "";
-  item->kind = kind;
-  item->name = name;
-  item->table = table;
-  item->scope = block;
-  item->type = type;
-  item->scope_link = nullptr;
-
-  const KindPlacement &placement = placement_of(kind);
-  Dbg_NameIndex *index = table->name_index;
-  DbgNameNode **buckets = placement.scope_array ? index->scopes : index->declarations;
-  DbgNameSized &sized = index->sized[placement.scope_array ? 0 : 1];
+// The node of the name in one of the index's arrays, made when there is
+// none; null when memory runs out.
+DbgNameNode *node_of(Dbg_NameIndex *index, bool scope_array, const char *name) {
+  DbgNameNode **buckets = scope_array ? index->scopes : index->declarations;
+  DbgNameSized &sized = index->sized[scope_array ? 0 : 1];
   uint32_t hash = llsym_hash(name);
   DbgNameNode **bucket = &buckets[hash % DbgNames_Buckets];
   DbgNameNode *node = find_node(sized, bucket, name, hash);
   if (!node) {
     node = static_cast<DbgNameNode *>(mempool_alloc(&index->pieces, sizeof(DbgNameNode)));
-    if (!node) return false;
+    if (!node) return nullptr;
     node->name = name;
     node->hash = hash;
     node->next = *bucket;
@@ -106,6 +95,24 @@ bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const cha
       }
     }
   }
+  return node;
+}
+
+// Sets the common fields, enters the item in the name index and appends it
+// to the block; false when the name node cannot be had.
+bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const char *name, Dbg_Block *block,
+                Dbg_TypeSpec type) {
+  if (!name) name = "";
+  item->kind = kind;
+  item->name = name;
+  item->table = table;
+  item->scope = block;
+  item->type = type;
+  item->scope_link = nullptr;
+
+  const KindPlacement &placement = placement_of(kind);
+  DbgNameNode *node = node_of(table->name_index, placement.scope_array, name);
+  if (!node) return false;
   item->same_name = node->newest;
   node->newest = item;
 
@@ -198,4 +205,41 @@ DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, 
   item->value = value;
   if (!enter_item(table, item, DbgDecl_Enumerator, name, block, type)) return nullptr;
   return item;
+}
+
+bool dbg_hl_rename_function(Dbg_SymTable *table, DbgProcItem *origin, const char *name) {
+  if (!table || !table->name_index || !origin || !name || !origin->name) return false;
+  Dbg_NameIndex *index = table->name_index;
+  // Procedures, hidden ones too, lie in the array of scopes.
+  DbgNameNode *old_node = node_of(index, true, origin->name);
+  DbgNameNode *new_node = old_node ? node_of(index, true, name) : nullptr;
+  if (!new_node) return false;
+  if (new_node == old_node) return true;
+  // The items move in their order, newest first, to the front of the new
+  // name's list.
+  Dbg_DeclItem *moved = nullptr;
+  Dbg_DeclItem **moved_tail = &moved;
+  for (Dbg_DeclItem **link = &old_node->newest; *link;) {
+    Dbg_DeclItem *item = *link;
+    // Every item of that array but a class scope is a procedure, hidden or not.
+    bool of_function =
+        item == origin || (item->kind != DbgDecl_ClassScope && static_cast<DbgProcItem *>(item)->origin == origin);
+    if (!of_function) {
+      link = &item->same_name;
+      continue;
+    }
+    *link = item->same_name;
+    item->name = name;
+    *moved_tail = item;
+    moved_tail = &item->same_name;
+  }
+  *moved_tail = new_node->newest;
+  if (moved) new_node->newest = moved;
+  return true;
+}
+
+bool dbg_hl_is_other_copy(const Dbg_DeclItem *item) {
+  if (!item || item->kind != DbgDecl_Procedure) return false;
+  const DbgProcItem *origin = static_cast<const DbgProcItem *>(item)->origin;
+  return origin && origin->stand_in && origin->stand_in != item;
 }

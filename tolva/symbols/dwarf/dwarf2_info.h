@@ -230,6 +230,12 @@ const char *dbgread_scoped_name(DbgreadReader *reader, const char *name);
 // name is qualified already, or the symbol gives no qualified name ending
 // in it.
 const char *dbgread_symbol_qualified_name(DbgreadReader *reader, const char *name, uint32_t address);
+// The same for a procedure, whose name may be qualified by its classes
+// already ("Vec::operator*" at _ZNK4geom3VecmlERKS0_ gives
+// "geom::Vec::operator*"): the name with the namespaces and classes the
+// symbol puts in front of it; null when it puts none, or names another
+// procedure.
+const char *dbgread_symbol_scope_name(DbgreadReader *reader, const char *name, uint32_t address);
 // Whether the current unit is a C++ unit.
 inline bool dbgread_cplusplus(const DbgreadReader *reader) { return reader->info.unit_language == 5; }
 // The position word (file << 16) | line, each half 0 when 0x10000 or more.

@@ -112,16 +112,34 @@ const char *dbgread_scoped_name(DbgreadReader *reader, const char *name) {
   return dbgread_pool_concat(reader->info.table, reader->name_prefix, name);
 }
 
-const char *dbgread_symbol_qualified_name(DbgreadReader *reader, const char *name, uint32_t address) {
-  enum { Room = 512 };
-  if (reader->maker || !dbgread_cplusplus(reader) || !name || !*name || strstr(name, "::")) return nullptr;
+namespace {
+
+// The symbol of another producer's C++ unit at exactly the address.
+const Dbg_LLSymbol *symbol_at(const DbgreadReader *reader, const char *name, uint32_t address) {
+  if (reader->maker || !dbgread_cplusplus(reader) || !name || !*name) return nullptr;
   const Dbg_LLSymbol *symbol = llsym_nearest_named_in(reader->info.table, address);
-  if (!symbol || symbol->address != address) return nullptr;
-  char qualified[Room];
-  if (!unmangle_standard_scope(symbol->name, qualified, Room)) return nullptr;
+  return symbol && symbol->address == address ? symbol : nullptr;
+}
+
+enum { QualifiedRoom = 512 };
+
+}  // namespace
+
+const char *dbgread_symbol_qualified_name(DbgreadReader *reader, const char *name, uint32_t address) {
+  if (name && strstr(name, "::")) return nullptr;
+  const Dbg_LLSymbol *symbol = symbol_at(reader, name, address);
+  char qualified[QualifiedRoom];
+  if (!symbol || !unmangle_standard_scope(symbol->name, qualified, QualifiedRoom)) return nullptr;
   size_t whole = strlen(qualified);
   size_t own = strlen(name);
   if (whole < own + 2 || strcmp(qualified + whole - own, name) != 0 || qualified[whole - own - 1] != ':')
     return nullptr;
+  return dbgread_pool_string(reader->info.table, qualified);
+}
+
+const char *dbgread_symbol_scope_name(DbgreadReader *reader, const char *name, uint32_t address) {
+  const Dbg_LLSymbol *symbol = symbol_at(reader, name, address);
+  char qualified[QualifiedRoom];
+  if (!symbol || !unmangle_standard_qualify(symbol->name, name, qualified, QualifiedRoom)) return nullptr;
   return dbgread_pool_string(reader->info.table, qualified);
 }

@@ -54,6 +54,7 @@ struct ProcAttributes {
   bool declaration;
   bool inlined;
   bool has_origin;          // DW_AT_abstract_origin: the attributes of the origin follow the entry's own
+  uint32_t origin_offset;   // the entry's own DW_AT_abstract_origin
   Dbg_DeclItem *specified;  // the declaration DW_AT_specification names, when read
   int entry_kind;           // 0 low pc, 1 low pc + offset, 2 absolute
   uint32_t entry_value;
@@ -97,7 +98,10 @@ int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
       case AtInline:
         if (attribute.value == 1 || attribute.value == 3) proc->inlined = true;
         break;
-      case AtAbstractOrigin: proc->has_origin = true; break;
+      case AtAbstractOrigin:
+        if (!proc->has_origin && !attribute.is_block) proc->origin_offset = attribute.value;
+        proc->has_origin = true;
+        break;
       case AtVirtualOld:
       case AtVirtuality:
         if (attribute.value != 0) proc->flags |= DbgDeclFlag_Virtual;
@@ -127,6 +131,27 @@ int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
   return 0;
 }
 
+// The abstract instance at an offset, read before; null when it was not
+// (the declaration map also holds the declarations DW_AT_specification names).
+DbgProcItem *origin_of(DbgreadReader *reader, uint32_t offset) {
+  void *found = nullptr;
+  if (dbgread_decl_map_lookup(reader->info.decl_map, offset, &found, nullptr, nullptr) != 0 || !found)
+    return nullptr;
+  Dbg_DeclItem *item = static_cast<Dbg_DeclItem *>(found);
+  bool abstract = item->kind == DbgDecl_Hidden && (item->flags & DbgDeclFlag_Inlined) &&
+                  !(item->flags & DbgDeclFlag_Declaration);
+  return abstract ? static_cast<DbgProcItem *>(item) : nullptr;
+}
+
+// A copy of the function joins it; the copy that stands for the function in
+// lookups by name is its first out-of-line copy, else its first copy.
+void note_copy(DbgProcItem *origin, DbgProcItem *copy, bool inlined) {
+  copy->origin = origin;
+  if (copy->kind != DbgDecl_Procedure) return;
+  DbgProcItem *current = origin->stand_in;
+  if (!current || (!inlined && (current->flags & DbgDeclFlag_Inlined))) origin->stand_in = copy;
+}
+
 bool hidden_cplusplus_name(const char *name) {
   for (const char *prefix : kHiddenPrefixes)
     if (strncmp(name, prefix, strlen(prefix)) == 0) return true;
@@ -148,17 +173,30 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   // and typed by its origin, whose frame is unwound like any other.
   if (entry->tag == kTagSubprogram && proc.has_origin && (proc.has_low || proc.has_high)) proc.inlined = false;
 
+  // Copies of one function (its out-of-line copies and the calls inlined
+  // into other procedures) name the abstract instance they were made from,
+  // and go by its name (the maker's units keep their reading).
+  bool abstract_instance = entry->tag == kTagSubprogram && proc.inlined && !proc.has_origin && !proc.has_low &&
+                           !proc.has_high && !reader->maker;
+  DbgProcItem *origin = proc.has_origin && !reader->maker ? origin_of(reader, proc.origin_offset) : nullptr;
+
   // Other producers' C++ procedures go by their qualified names: those of
-  // the namespaces read around them, or their symbols' (a strict DWARF 2
-  // unit writes no namespaces).
+  // the namespaces read around them, or those their symbols give (a strict
+  // DWARF 2 unit writes no namespaces, and names a member function by its
+  // classes alone).  An out-of-line copy's symbol names the whole function.
+  const char *qualified = nullptr;
+  if (entry->tag == kTagSubprogram && proc.has_low)
+    qualified = dbgread_symbol_scope_name(reader, proc.name, proc.low_pc);
   const char *name = proc.name;
-  if (!proc.name_from_specification) {
-    const char *qualified = nullptr;
-    if (entry->tag == kTagSubprogram && proc.has_low)
-      qualified = dbgread_symbol_qualified_name(reader, proc.name, proc.low_pc);
-    name = qualified                       ? qualified
-           : in_class_body || proc.inlined ? dbgread_pool_string(info.table, proc.name)
-                                           : dbgread_scoped_name(reader, proc.name);
+  if (origin) {
+    if (qualified && strcmp(qualified, origin->name) != 0 && !dbg_hl_rename_function(info.table, origin, qualified))
+      return ErrMess_OutOfStore;
+    name = origin->name;
+  } else if (qualified) {
+    name = qualified;
+  } else if (!proc.name_from_specification) {
+    name = in_class_body || (proc.inlined && !abstract_instance) ? dbgread_pool_string(info.table, proc.name)
+                                                                 : dbgread_scoped_name(reader, proc.name);
   }
   DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
   if (!item) return ErrMess_OutOfStore;
@@ -203,6 +241,7 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   if (proc.inlined) item->flags |= DbgDeclFlag_Inlined;
   if (proc.declaration) item->flags |= DbgDeclFlag_Declaration;
   if (proc.high_pc <= proc.low_pc) item->flags |= DbgDeclFlag_EmptyRange;
-  if (proc.declaration) return dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
+  if (origin) note_copy(origin, item, proc.inlined);
+  if (proc.declaration || abstract_instance) return dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The exported breakpoint calls: deleting, suspending and reinstating by
 // position, deleting all, whether the processor stopped at one, enumerating
-// and status, and the client's address forms of setting, deleting and status.
+// and status, and the client's address forms of setting (at one address or
+// at several), deleting and status.
 #include "break_internal.h"
 #include "dbg_errors.h"
 #include "target_records.h"
@@ -101,6 +102,17 @@ extern "C" int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, 
   if (instruction_set == DbgInstructionSet_Qor)
     return dbg_set_breakpoint_qor(state, &position, count, condition, nullptr, nullptr);
   return dbg_set_breakpoint_any(state, &position, count, condition, nullptr, nullptr);
+}
+
+extern "C" int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses,
+                                               int address_count, int count, const char *condition,
+                                               int instruction_set) {
+  if (!addresses || address_count < 1) return ErrMess_BPBadAlignment;
+  DbgBreakPosition position = address_position(addresses[0]);
+  if (instruction_set != DbgInstructionSet_Lisk && instruction_set != DbgInstructionSet_Qor)
+    instruction_set = DbgInstructionSet_Either;
+  return dbg_set_breakpoint_at(state, &position, addresses + 1, address_count - 1, count, condition, nullptr,
+                               nullptr, instruction_set);
 }
 
 extern "C" int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address) {

@@ -64,6 +64,25 @@ int remove_holder(DbgProcessorState *state, DbgBreakpoint *holder, uint32_t addr
   return result;
 }
 
+// A breakpoint carried at further addresses gives the instance up to
+// another and stays at the others (its position moving to one of them when
+// it was this one); false when the instance is its only one.
+bool give_up_instance(DbgBreakpoint *holder, DbgPointInstance *instance, DbgBreakpoint *breakpoint) {
+  DbgPointInstance *other = nullptr;
+  dbg_each_break_instance(holder, [&](DbgPointInstance *each) {
+    if (each == instance) return 0;
+    other = each;
+    return 1;
+  });
+  if (!other) return false;
+  if (holder->first_instance == instance) holder->first_instance = other;
+  if (holder->position.kind == DbgBreak_Address && (uint32_t(holder->position.words[0]) & ~1u) == instance->address)
+    holder->position.words[0] = other->address;
+  instance->owner = breakpoint;
+  if (!breakpoint->first_instance) breakpoint->first_instance = instance;
+  return true;
+}
+
 // A shared instance that is lifted is restored once, so that the
 // breakpoint just attached is active.
 int activate_shared(DbgPointInstance *instance) {
@@ -141,8 +160,14 @@ int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *bre
   }
   instance->next = controller->points.instances;
   controller->points.instances = instance;
-  instance->next_same = breakpoint->first_instance;
-  breakpoint->first_instance = instance;
+  // A procedure exit chains its instances; another breakpoint set at several
+  // addresses keeps the first as its first instance.
+  if (is_exit(breakpoint) || !breakpoint->first_instance) {
+    instance->next_same = breakpoint->first_instance;
+    breakpoint->first_instance = instance;
+  } else {
+    instance->next_same = nullptr;
+  }
   instance->owner = breakpoint;
   instance->second_owner = nullptr;
   return 0;
@@ -157,7 +182,7 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
   if (is_exit(owner) && !is_exit(breakpoint)) {
     existing->second_owner = owner;
     existing->owner = breakpoint;
-    breakpoint->first_instance = existing;
+    if (!breakpoint->first_instance) breakpoint->first_instance = existing;
     return activate_shared(existing);
   }
   if (is_exit(breakpoint) && !is_exit(owner)) {
@@ -171,6 +196,9 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
   }
   // Two procedure exits cannot share an instance (it lies in one chain only).
   if (is_exit(breakpoint)) return ErrMess_Internal;
+  // The new breakpoint takes the address over: from a breakpoint set at
+  // other addresses too, which stays at those; one that held it alone goes.
+  if (give_up_instance(owner, existing, breakpoint)) return activate_shared(existing);
   int result = remove_holder(state, owner, address);
   if (result != 0) return result;
   // A procedure exit that shared the holder's instance keeps it: share it.
@@ -178,13 +206,24 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
 }
 
 int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
+  if (is_exit(breakpoint)) {
+    int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+      DbgPointInstance *next = instance->next_same;
+      int released = release_one(state, breakpoint, instance);
+      if (released == 0) breakpoint->first_instance = next;
+      return released;
+    });
+    if (result == 0) breakpoint->first_instance = nullptr;
+    return result;
+  }
   int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
-    DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
-    int released = release_one(state, breakpoint, instance);
-    if (released == 0) breakpoint->first_instance = next;
-    return released;
+    return release_one(state, breakpoint, instance);
   });
-  if (result == 0) breakpoint->first_instance = nullptr;
+  // What stays after a failure is still the breakpoint's.
+  breakpoint->first_instance = nullptr;
+  if (result != 0)
+    for (DbgPointInstance *instance = state->controller->points.instances; instance; instance = instance->next)
+      if (instance->owner == breakpoint && !breakpoint->first_instance) breakpoint->first_instance = instance;
   return result;
 }
 

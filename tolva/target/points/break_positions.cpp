@@ -62,8 +62,13 @@ DbgProcessorState *dbg_breakpoint_processor(const DbgBreakpoint *breakpoint) {
   return breakpoint->first_instance ? breakpoint->first_instance->state : nullptr;
 }
 
-DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position,
-                                   DbgBreakpoint **predecessor) {
+namespace {
+
+// The breakpoint of this processor whose position matches; with any_place,
+// an address position also matches a breakpoint set at several addresses
+// at each of them.
+DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreakPosition *position, bool any_place,
+                                        DbgBreakpoint **predecessor) {
   if (predecessor) *predecessor = nullptr;
   if (!state || !state->controller || !position) return nullptr;
   // The argument's address is resolved once, when a breakpoint of another
@@ -85,6 +90,11 @@ DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosit
       }
       uint32_t own = 0;
       match = address_known && dbg_break_address(state, &breakpoint->position, &own) == 0 && own == address;
+      // A breakpoint set at several addresses is at each of them.
+      if (any_place && address_known && !match && breakpoint->position.kind == DbgBreak_Address)
+        match = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+                  return instance->address == (address & ~1u) ? 1 : 0;
+                }) != 0;
     }
     if (match) {
       if (predecessor) *predecessor = previous;
@@ -92,4 +102,16 @@ DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosit
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position,
+                                   DbgBreakpoint **predecessor) {
+  return find_breakpoint_matching(state, position, true, predecessor);
+}
+
+DbgBreakpoint *dbg_find_breakpoint_at_position(DbgProcessorState *state, const DbgBreakPosition *position,
+                                               DbgBreakpoint **predecessor) {
+  return find_breakpoint_matching(state, position, false, predecessor);
 }

@@ -181,13 +181,23 @@ int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vect
 
 int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count, const char *condition,
                        Dbg_BreakHitProc *hit_proc, void *hit_arg, int instruction_set) {
+  return dbg_set_breakpoint_at(state, position, nullptr, 0, count, condition, hit_proc, hit_arg, instruction_set);
+}
+
+int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *position, const uint32_t *more,
+                          int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc,
+                          void *hit_arg, int instruction_set) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  if (!position) return ErrMess_Internal;
+  if (!position || more_count < 0 || (more_count > 0 && !more)) return ErrMess_Internal;
   // Everything that can fail without the target is done first, so that a
   // breakpoint that cannot be made leaves the earlier one in place.
   std::vector<uint32_t> addresses;
   int result = resolve(state, position, instruction_set, &addresses);
   if (result != 0) return result;
+  for (int i = 0; i < more_count; ++i) {
+    if (!acceptable(more[i], instruction_set)) return ErrMess_BPBadAlignment;
+    addresses.push_back(more[i]);
+  }
   int warning = 0;
   if (count < 1) {
     count = 1;
@@ -200,7 +210,7 @@ int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *positio
     return result;
   }
   DbgBreakpoint *predecessor = nullptr;
-  DbgBreakpoint *earlier = dbg_find_breakpoint(state, position, &predecessor);
+  DbgBreakpoint *earlier = dbg_find_breakpoint_at_position(state, position, &predecessor);
   result = install(state, breakpoint, addresses, earlier, predecessor);
   return result != 0 ? result : warning;
 }

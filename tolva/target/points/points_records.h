@@ -25,8 +25,9 @@ struct Dbg_Expr;
 enum { DbgWatchMaxSize = 0x10000 };
 
 // A breakpoint: its instances at the target (for a procedure exit, one per
-// return address, chained by next_same), its number, counts, position,
-// condition (the text and its parsed tree) and hit procedure.
+// return address, chained by next_same; for a breakpoint set at several
+// addresses, one at each, found by their owner), its number, counts,
+// position, condition (the text and its parsed tree) and hit procedure.
 struct DbgBreakpoint {
   DbgPointInstance *first_instance;
   int32_t number;

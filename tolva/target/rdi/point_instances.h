@@ -25,19 +25,35 @@ bool dbg_range_has_points(DbgProcessorState *state, uint32_t low, uint64_t high)
 int dbg_lift_point(DbgProcessorState *state, DbgPointInstance *instance);
 int dbg_restore_point(DbgProcessorState *state, DbgPointInstance *instance);
 
-// Visits every instance the breakpoint is carried by (all of a procedure
-// exit's chain, the first of other kinds); the next one is taken before the
-// visit, which may release the instance.  A non-zero answer ends the walk.
+// Visits every instance the breakpoint is carried by: all of a procedure
+// exit's chain; for the other kinds, each instance it owns (one, or one at
+// each place of a breakpoint set at several addresses, such as every copy
+// of a procedure), the first of them first.  The next one is taken before
+// the visit, which may release the instance.  A non-zero answer ends the
+// walk.
 template <typename Visit>
 int dbg_each_break_instance(DbgBreakpoint *breakpoint, Visit visit) {
-  bool chain = breakpoint->position.kind == DbgBreak_ProcExit;
-  for (DbgPointInstance *instance = breakpoint->first_instance; instance;) {
-    DbgPointInstance *next = chain ? instance->next_same : nullptr;
-    int result = visit(instance);
-    if (result != 0) return result;
+  DbgPointInstance *first = breakpoint->first_instance;
+  if (breakpoint->position.kind == DbgBreak_ProcExit) {
+    for (DbgPointInstance *instance = first; instance;) {
+      DbgPointInstance *next = instance->next_same;
+      int result = visit(instance);
+      if (result != 0) return result;
+      instance = next;
+    }
+    return 0;
+  }
+  if (!first) return 0;
+  // An instance it shares with a procedure exit lies in that one's chain:
+  // the others are found by their owner.
+  DbgController *controller = first->state->controller;
+  int result = visit(first);
+  for (DbgPointInstance *instance = controller->points.instances; instance && result == 0;) {
+    DbgPointInstance *next = instance->next;
+    if (instance != first && instance->owner == breakpoint) result = visit(instance);
     instance = next;
   }
-  return 0;
+  return result;
 }
 
 #endif

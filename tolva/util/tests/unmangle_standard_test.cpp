@@ -51,5 +51,45 @@ TEST(UnmangleStandardScope, ATextThatDoesNotFitIsRefused) {
   EXPECT_STREQ("Shape::count", buffer);
 }
 
+TEST(UnmangleStandardQualify, ANameTakesTheNamespacesAndClassesItsSymbolPutsInFront) {
+  struct Case {
+    const char *symbol;
+    const char *name;
+    const char *expected;  // null: not taken
+  };
+  const Case cases[] = {
+      {"_ZN4geom3dotERKNS_3VecES2_", "dot", "geom::dot"},
+      // Operators and template arguments are not read: the name gives them.
+      {"_ZNK4geom3VecmlERKS0_", "Vec::operator*", "geom::Vec::operator*"},
+      {"_ZN4geom7largestIiEET_S1_S1_", "largest<int>", "geom::largest<int>"},
+      {"_ZN4geom4RingIiLi8EE4pushEi", "Ring<int, 8>::push", "geom::Ring<int, 8>::push"},
+      {"_ZN4geom3VecC2Eii", "Vec::Vec", "geom::Vec::Vec"},
+      {"_ZN4geom3VecD1Ev", "Vec::~Vec", "geom::Vec::~Vec"},
+      // A namespace of the class's own name.
+      {"_ZN3Vec3Vec4sizeEv", "Vec::size", "Vec::Vec::size"},
+      // Nothing in front, no nested name, another procedure, a name longer
+      // than the symbol's whole, or one qualified already.
+      {"_ZNK6Square4areaEv", "Square::area", nullptr},
+      {"_Z3sumR3Vec", "sum", nullptr},
+      {"_ZN4geom5scaleEv", "other", nullptr},
+      {"_ZN4geom5scaleEv", "scale::more", nullptr},
+      {"_ZN4geom3dotEv", "geom::dot", nullptr},
+  };
+  for (const Case &c : cases) {
+    char buffer[64];
+    int result = unmangle_standard_qualify(c.symbol, c.name, buffer, sizeof buffer);
+    if (!c.expected) {
+      EXPECT_EQ(0, result) << c.symbol << " " << c.name;
+      continue;
+    }
+    EXPECT_EQ(1, result) << c.symbol << " " << c.name;
+    EXPECT_STREQ(c.expected, buffer) << c.symbol << " " << c.name;
+  }
+  // "geom::dot" is 9 characters: it needs 10 bytes with its terminator.
+  char small[10];
+  EXPECT_EQ(0, unmangle_standard_qualify("_ZN4geom3dotEv", "dot", small, 9));
+  EXPECT_EQ(1, unmangle_standard_qualify("_ZN4geom3dotEv", "dot", small, 10));
+}
+
 }  // namespace
 }  // namespace unmangle_standard_test

@@ -219,8 +219,15 @@ CDBE_Thread *EngineFixture::thread() {
 
 CDBE_BreakPoint *EngineFixture::break_at_line(unsigned long line) {
   CDBE_SourceLine source(line - 1);
+  return break_at(nullptr, sample_c(), &source);
+}
+
+CDBE_BreakPoint *EngineFixture::break_at(CDBE_Position *position, CDBE_File *file, CDBE_SourceLine *source) {
   CDBE_BreakPoint asked;
-  asked.SetPosition(image_, sample_c(), &source, 1);
+  if (source)
+    asked.SetPosition(image_, file, source, 1);
+  else
+    asked.SetPosition(position, 0);
   asked.SetThread(thread());
   asked.SetTargetCount(1);
   CDBEC_List made;

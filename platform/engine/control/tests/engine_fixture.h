@@ -150,6 +150,9 @@ class EngineFixture : public ::testing::Test {
   // Sets a breakpoint for the thread at a line of sample.c (counted from 1):
   // the engine's point.
   CDBE_BreakPoint *break_at_line(unsigned long line);
+  // Sets a breakpoint for the thread at a position (its own object, or one
+  // the point owns when source is set): the engine's point.
+  CDBE_BreakPoint *break_at(CDBE_Position *position, CDBE_File *file = nullptr, CDBE_SourceLine *source = nullptr);
   // Hands the loaded image and its files back, as the debugger does at an
   // unload (a processor's image is loaded again only after that).
   void unload_image() {

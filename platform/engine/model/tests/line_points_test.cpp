@@ -5,7 +5,11 @@
 // 0x8200, each with line 5 at its first instruction; main calls
 // largest<int>(3, 4) at 0x8030 and largest<short>(5, 2) at 0x8040, and line
 // 20 starts at 0x8028 (its rows of smaller columns lie above it).  The
-// maker's sample keeps one address for each line.
+// maker's sample keeps one address for each line.  And breakpoints on
+// functions with inlined copies: fib (fib.c, C) at 0x8400, inlined into
+// itself at 0x8410 and 0x8438, called once as fib(3) (stops at 0x8400 with
+// n 3, 0x8410, 0x8400 twice from that copy's calls, then 0x8438); geom::dot
+// at 0x8300, inlined at 0x8320 (operator*), 0x8340 and 0x8354 (longer).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +141,45 @@ TEST_F(OptimisedRuns, DisabledOrRemovedTheLineBreakpointLetsEveryInstancePass) {
 }
 
 }  // namespace
+
+TEST_F(OptimisedRuns, AFunctionBreakpointIsSpreadOverEveryPlaceItsCodeStarts) {
+  struct Case {
+    const char *name;
+    uint32_t entry;
+    std::vector<uint32_t> addresses;  // empty: the entry alone
+  };
+  const Case kCases[] = {
+      {"fib", 0x8400, {0x8400, 0x8410, 0x8438}},
+      {"geom::dot", 0x8300, {0x8300, 0x8320, 0x8340, 0x8354}},
+      {"sum", 0x801C, {}},  // no copies
+      {"fib", 0x8410, {}},  // not where the function of the name starts
+  };
+  for (const Case &c : kCases) {
+    BreakpointRecord point;
+    point.address = c.entry;
+    point.addresses = {1, 2};  // whatever it held before goes
+    spread_over_function(session, state(), c.name, point);
+    EXPECT_EQ(point.addresses, c.addresses) << c.name << " " << c.entry;
+  }
+}
+
+TEST_F(OptimisedRuns, AFunctionBreakpointStopsInEveryCopyAndComesOffAsOne) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x8400u, 0x8410u, 0x8400u}) {
+    ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+    EXPECT_TRUE(breakpoint_at(point, stop.pc));
+  }
+  // Removed, none of its places stops the run again.
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+}
 
 TEST_F(ModelSession, TheMakersLinesKeepOneAddressEach) {
   std::vector<uint32_t> addresses;

@@ -49,6 +49,24 @@ TEST_F(BreakJudge, ABreakpointOfCountThreeStopsAtEveryThirdHit) {
   }
 }
 
+TEST_F(BreakJudge, ABreakpointAtSeveralAddressesCountsItsHitsAtAllOfThem) {
+  const uint32_t places[] = {0x8000, 0x8010};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 2, 2, nullptr, 32));
+  DbgPointInstance *first = dbg_find_point_at(state, 0x8000);
+  DbgPointInstance *second = dbg_find_point_at(state, 0x8010);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(first->owner, second->owner);
+  // Hits at 0x8000, 0x8010, 0x8010, 0x8000: the second and the fourth stop.
+  DbgPointInstance *hits[] = {first, second, second, first};
+  const int stops[] = {0, 1, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(stops[i], hit(hits[i]));
+    EXPECT_EQ(hits[i], state->task->points.stop_instance);
+  }
+}
+
 int answering_proc(DbgProcessorState *, void *arg, DbgBreakPosition *position) {
   std::vector<int> *answers = static_cast<std::vector<int> *>(arg);
   EXPECT_EQ(DbgBreak_Address, position->kind);

@@ -314,6 +314,85 @@ TEST_F(Breakpoints, TheClientsAddressFormsSetByInstructionSet) {
   EXPECT_EQ(expected, points.agent_breaks());
 }
 
+// ---- One breakpoint at several addresses (every place a procedure's code
+// starts) ----
+
+TEST_F(Breakpoints, ABreakpointAtSeveralAddressesIsOneBreakpointAtEach) {
+  const uint32_t places[] = {0x8000, 0x8010, 0x8020};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 3, 2, nullptr, 32));
+  std::vector<std::pair<int, uint32_t>> one = {{1, 0x8000}};
+  EXPECT_EQ(one, points.breakpoints());
+  std::vector<AgentBreak> at_agent = {{0x8000, 0}, {0x8010, 0}, {0x8020, 0}};
+  EXPECT_EQ(at_agent, points.agent_breaks());
+  // Each of its addresses names it.
+  for (uint32_t address : places) {
+    EXPECT_EQ(1, status(address).number) << address;
+    EXPECT_EQ(2, status(address).initial_count) << address;
+  }
+  std::vector<BreakNotice> told = {{0x8000, 1, DbgBreak_Address}};
+  EXPECT_EQ(told, points.break_notices);
+  // Suspended and reinstated at all of them, by any of them.
+  Position middle = PointsSession::address_position(0x8010);
+  ASSERT_EQ(0, Dbg_SuspendBreakPoint(state, &middle));
+  EXPECT_TRUE(points.agent_breaks().empty());
+  ASSERT_EQ(0, Dbg_ReinstateBreakPoint(state, &middle));
+  EXPECT_EQ(3u, points.agent_breaks().size());
+  // Deleted as one, by any of them.
+  points.break_notices.clear();
+  EXPECT_EQ(0, Dbgcpp_RemoveBreakPoint(state, 0x8020));
+  EXPECT_TRUE(points.breakpoints().empty());
+  EXPECT_TRUE(points.agent_breaks().empty());
+  told = {{0x8000, 0, DbgBreak_Address}};
+  EXPECT_EQ(told, points.break_notices);
+  EXPECT_EQ(ErrMess_NoSuchBreakPoint, Dbgcpp_RemoveBreakPoint(state, 0x8010));
+}
+
+TEST_F(Breakpoints, ABreakpointAtSeveralAddressesNeedsEachOfThemAcceptable) {
+  const uint32_t halfword[] = {0x8000, 0x8012};
+  EXPECT_EQ(ErrMess_BPBadAlignment, Dbgcpp_SetBreakPointAtAddresses(state, halfword, 2, 1, nullptr, 32));
+  EXPECT_EQ(ErrMess_BPBadAlignment, Dbgcpp_SetBreakPointAtAddresses(state, halfword, 0, 1, nullptr, 32));
+  EXPECT_TRUE(points.breakpoints().empty());
+  EXPECT_TRUE(points.agent_breaks().empty());
+  EXPECT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, halfword, 2, 1, nullptr, 16));
+  std::vector<AgentBreak> lisk = {{0x8000, 16}, {0x8012, 16}};
+  EXPECT_EQ(lisk, points.agent_breaks());
+}
+
+TEST_F(Breakpoints, ANewBreakpointTakesOneOfTheAddressesOverAndTheRestStay) {
+  const uint32_t places[] = {0x8000, 0x8010, 0x8020};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 3, 1, nullptr, 32));
+  points.break_notices.clear();
+  // An address breakpoint at one of them: the first keeps the others.
+  ASSERT_EQ(0, set(0x8010, 4));
+  std::vector<std::pair<int, uint32_t>> expected = {{1, 0x8000}, {2, 0x8010}};
+  EXPECT_EQ(expected, points.breakpoints());
+  EXPECT_EQ(2, status(0x8010).number);
+  EXPECT_EQ(1, status(0x8020).number);
+  EXPECT_EQ(3u, points.agent_breaks().size());
+  std::vector<BreakNotice> told = {{0x8010, 1, DbgBreak_Address}};
+  EXPECT_EQ(told, points.break_notices);
+  // Another at its first address: it stays at 0x8020, which names it now.
+  const uint32_t more[] = {0x8030, 0x8000};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, more, 2, 1, nullptr, 32));
+  EXPECT_EQ(1, status(0x8020).number);
+  EXPECT_EQ(3, status(0x8000).number);
+  EXPECT_EQ(3, status(0x8030).number);
+  ASSERT_EQ(0, remove(0x8030));
+  ASSERT_EQ(0, remove(0x8010));
+  expected = {{1, 0x8020}};
+  EXPECT_EQ(expected, points.breakpoints());
+  std::vector<AgentBreak> left = {{0x8020, 0}};
+  EXPECT_EQ(left, points.agent_breaks());
+  // A breakpoint that held an address alone goes when another takes it
+  // (the new one numbered before it goes).
+  ASSERT_EQ(0, set(0x8040));
+  const uint32_t over[] = {0x8050, 0x8040};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, over, 2, 1, nullptr, 32));
+  expected = {{1, 0x8020}, {3, 0x8050}};
+  EXPECT_EQ(expected, points.breakpoints());
+  EXPECT_EQ(3, status(0x8040).number);
+}
+
 TEST_F(Breakpoints, ATemporaryBreakGivesWayToABreakpointAndTakesTheAddressBack) {
   DbgTempBreak *temp = nullptr;
   ASSERT_EQ(0, Dbgcpp_SetTempBreak(state, 0x8000, DbgTempBreak_Qor, &temp));

@@ -156,6 +156,32 @@ TEST(NameIndex, FindingAnItemByOwnerAndNumber) {
   EXPECT_EQ(0x101A, dbg_hl_find_item("f", nullptr, &found, table->name_index->declarations, 0));
 }
 
+TEST(NameIndex, TemplateArgumentsAreComparedWithoutRegardToBlanks) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  Dbg_Block *root = &dbg_hl_root(table)->block;
+  DbgProcItem *size = dbg_hl_new_proc(table, "Ring<int, 8>::size", root, -1, int_type());
+  dbg_hl_new_proc(table, "main", root, -1, int_type());
+  const struct {
+    const char *name;
+    int result;
+  } cases[] = {
+      {"Ring<int, 8>::size", 0},      // as the compiler spells it
+      {"Ring<int,8>::size", 0},       // no blank after the comma
+      {"Ring< int , 8 >::size", 0},   // blanks anywhere
+      {"Ring<int,9>::size", 0x101A},  // other arguments
+      {"Ring<int,8>::push", 0x101A},  // another member
+      {"ma in", 0x101A},              // no template arguments: its blanks count
+  };
+  for (const auto &c : cases) {
+    Dbg_DeclItem *found = nullptr;
+    EXPECT_EQ(c.result, dbg_hl_find_item(c.name, nullptr, &found, table->name_index->scopes, 0)) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(size, found) << c.name;
+    }
+  }
+}
+
 TEST(NameIndex, AVariableIsInScopeFromItsStartOffset) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();

@@ -1,7 +1,9 @@
 // C++ entries as a standard compiler writes them, read as DWARF 2 defines
 // them, beside the maker's units, which keep their own reading: member
 // functions defined outside their class, references, static data members,
-// base classes (a virtual one placed by an expression) and enumerators.
+// base classes (a virtual one placed by an expression), enumerators, and
+// the names of namespaces, read around entries or from the symbols of
+// procedures and their copies.
 #include <gtest/gtest.h>
 
 #include "dwarf_info_fixture.h"
@@ -426,6 +428,77 @@ TEST(QualifiedNames, ProceduresAndVariablesTakeTheQualifiedNamesOfTheirSymbols) 
     EXPECT_EQ(1u, procedures_named(table, "sum", DbgDecl_Procedure).size()) << c.maker;
     EXPECT_EQ(1u, procedures_named(table, "wrong", DbgDecl_Procedure).size()) << c.maker;
     EXPECT_NE(nullptr, variable(table, c.unit)) << c.maker;
+  }
+}
+
+// namespace geom { struct Vec { int operator*(const Vec &) const; }; int
+// dot(...); bool longer(...); } in strict DWARF 2, which writes no
+// namespace: int (1), Vec (2) with operator*'s declaration (3), dot's
+// abstract entry (4); operator* defined over [0x8000, 0x8040) with dot
+// inlined at its start, longer over [0x8040, 0x8080) with dot inlined twice,
+// dot's out-of-line copy over [0x8100, 0x8120), read after them, and then
+// "after" over [0x8120, 0x8140) with dot inlined once more.  Only the
+// symbols say geom.
+std::vector<Die> geom_entries() {
+  auto inlined_dot = [](uint32_t low, uint32_t high) {
+    return die(0x1D, joined({ref(0x31, 4)}, code_range(low, high)));
+  };
+  return {int_type(1),
+          die(dw::TAG_structure_type, {text(dw::AT_name, "Vec"), constant(dw::AT_byte_size, dw::FORM_data1, 8)},
+              {die(dw::TAG_subprogram,
+                   {text(dw::AT_name, "operator*"), ref(dw::AT_type, 1), flag(dw::AT_declaration),
+                    flag(dw::AT_external)},
+                   {}, 3)},
+              2),
+          die(dw::TAG_subprogram,
+              {text(dw::AT_name, "dot"), ref(dw::AT_type, 1), constant(dw::AT_inline, dw::FORM_data1, 1)}, {}, 4),
+          die(dw::TAG_subprogram, joined({ref(dw::AT_specification, 3)}, code_range(0x8000, 0x8040)),
+              {inlined_dot(0x8000, 0x8010)}),
+          die(dw::TAG_subprogram, joined({text(dw::AT_name, "longer")}, code_range(0x8040, 0x8080)),
+              {inlined_dot(0x8040, 0x8050), inlined_dot(0x8050, 0x8060)}),
+          die(dw::TAG_subprogram, joined({ref(dw::AT_abstract_origin, 4)}, code_range(0x8100, 0x8120))),
+          die(dw::TAG_subprogram, joined({text(dw::AT_name, "after")}, code_range(0x8120, 0x8140)),
+              {inlined_dot(0x8120, 0x8130)})};
+}
+
+TEST(QualifiedNames, ProceduresTakeTheNamespacesTheirSymbolsPutInFront) {
+  const struct {
+    const char *name;
+    uint32_t address;
+  } symbols[] = {{"_ZNK4geom3VecmlERKS0_", 0x8000},
+                 {"_ZN4geom6longerERKNS_3VecES2_", 0x8040},
+                 {"_ZN4geom3dotERKNS_3VecES2_", 0x8100},
+                 {"_Z5afterv", 0x8120}};
+  struct Case {
+    bool maker;
+    const char *dot;     // the name of dot's copies
+    const char *longer;  // longer's name
+  };
+  // The maker's units keep their names.
+  const Case cases[] = {{false, "geom::dot", "geom::longer"}, {true, "dot", "longer"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.maker ? "maker" : "other");
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table();
+    for (const auto &symbol : symbols)
+      ASSERT_EQ(0, llsym_add(table, symbol.name, LLKind_QorCode, symbol.address, 1));
+    llsym_finish_index(table);
+    ASSERT_EQ(0, read_cplusplus(toolbox, table, geom_entries(), c.maker));
+    // Every copy of dot, those read before its out-of-line copy too, and
+    // its hidden abstract entry go by one name.
+    EXPECT_EQ(5u, procedures_named(table, c.dot, DbgDecl_Procedure).size());
+    EXPECT_EQ(1u, procedures_named(table, c.dot, DbgDecl_Hidden).size());
+    EXPECT_EQ(1u, procedures_named(table, c.longer, DbgDecl_Procedure).size());
+    EXPECT_EQ(1u, procedures_named(table, "after", DbgDecl_Procedure).size());
+    if (c.maker) continue;
+    EXPECT_TRUE(items_named(table, "dot", true).empty());
+    EXPECT_TRUE(items_named(table, "longer", true).empty());
+    // The member function defined outside its class: its class names it,
+    // its symbol the namespace around the class.
+    EXPECT_EQ(1u, procedures_named(table, "geom::Vec::operator*", DbgDecl_Procedure).size());
+    EXPECT_TRUE(procedures_named(table, "Vec::operator*", DbgDecl_Procedure).empty());
+    EXPECT_EQ(class_scope(table, "Vec"),
+              procedures_named(table, "geom::Vec::operator*", DbgDecl_Procedure).at(0)->class_scope);
   }
 }
 

@@ -1,12 +1,14 @@
 // Debug entries as compilers other than the maker's write them: an inlined
-// procedure's abstract entry with a nested block, its out-of-line copy, names
-// in .debug_str, arrays of several dimensions, and units of a later DWARF
-// version beside readable ones.
+// procedure's abstract entry with a nested block, its out-of-line copy, the
+// copies of a recursive function inlined into itself, names in .debug_str,
+// arrays of several dimensions, and units of a later DWARF version beside
+// readable ones.
 #include <gtest/gtest.h>
 
 #include "dbg_errors.h"
 #include "dwarf_info_fixture.h"
 #include "dwarf_producer.h"
+#include "tolva/values.h"
 
 namespace dwarf_info_test {
 namespace {
@@ -81,6 +83,81 @@ TEST(InlinedProcedures, AnInlinedInstanceWithARangeStaysInlined) {
   DbgProcItem *instance = static_cast<DbgProcItem *>(items_named(table, "twice", true).at(0));
   EXPECT_EQ(DbgDecl_Procedure, instance->kind);
   EXPECT_EQ(uint32_t(DbgDeclFlag_Inlined), instance->flags & DbgDeclFlag_Inlined);
+}
+
+// int fib(int n) at -O2: its abstract entry (label 2, inlined and not
+// declared inline) and its out-of-line copy over [0x8000, 0x8060), into
+// which its recursive calls are inlined: one over [0x8010, 0x8020) with
+// another inside it at [0x8014, 0x8018), and one at [0x8030, 0x8040).
+std::vector<Die> recursive_fib() {
+  auto inlined_fib = [](uint32_t low, uint32_t high, std::vector<Die> inner) {
+    return die(0x1D, {ref(0x31, 2), range_low(low), range_high(high)}, std::move(inner));
+  };
+  return {int_type(1),
+          die(dw::TAG_subprogram,
+              {text(dw::AT_name, "fib"), ref(dw::AT_type, 1), constant(0x20, dw::FORM_data1, 1),
+               flag(dw::AT_external)},
+              {die(dw::TAG_formal_parameter, {text(dw::AT_name, "n"), ref(dw::AT_type, 1)})}, 2),
+          die(dw::TAG_subprogram, {ref(0x31, 2), range_low(0x8000), range_high(0x8060)},
+              {die(dw::TAG_formal_parameter, {text(dw::AT_name, "n"), ref(dw::AT_type, 1)}),
+               inlined_fib(0x8010, 0x8020, {inlined_fib(0x8014, 0x8018, {})}), inlined_fib(0x8030, 0x8040, {})})};
+}
+
+void note_entry(void *arg, int error, uint32_t address) {
+  EXPECT_EQ(0, error);
+  static_cast<std::vector<uint32_t> *>(arg)->push_back(address);
+}
+
+std::vector<uint32_t> entries_of(Dbg_DeclItem *procedure) {
+  std::vector<uint32_t> entries;
+  Dbg_DeclSpec decl = {procedure, {0, 0}};
+  EXPECT_EQ(0, Dbgcpp_EntriesOfDeclSpec(&decl, note_entry, &entries));
+  return entries;
+}
+
+TEST(InlinedProcedures, TheCopiesOfAFunctionAreOneFunctionToLookupsByName) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("fib.c", dw::LANG_C, recursive_fib())})));
+  // Newest first: the copy (its item made before its children's), then the
+  // abstract entry.
+  std::vector<Dbg_DeclItem *> items = items_named(table, "fib", true);
+  ASSERT_EQ(5u, items.size());
+  DbgProcItem *abstract = static_cast<DbgProcItem *>(items[4]);
+  DbgProcItem *copy = static_cast<DbgProcItem *>(items[3]);
+  EXPECT_EQ(DbgDecl_Hidden, abstract->kind);
+  EXPECT_EQ(0x8000u, copy->entry);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(DbgDecl_Procedure, items[size_t(i)]->kind) << i;
+    EXPECT_EQ(abstract, static_cast<DbgProcItem *>(items[size_t(i)])->origin) << i;
+  }
+  // The out-of-line copy stands for the function, though the inlined
+  // copies inside it were read first.
+  EXPECT_EQ(copy, abstract->stand_in);
+  Dbg_DeclItem *found = nullptr;
+  EXPECT_EQ(0, dbg_hl_find_item("fib", nullptr, &found, table->name_index->scopes, 0));
+  EXPECT_EQ(copy, found);
+  EXPECT_EQ(0, dbg_hl_find_item("fib", nullptr, &found, table->name_index->scopes, 1));
+  EXPECT_EQ(copy, found);
+  EXPECT_EQ(0x101A, dbg_hl_find_item("fib", nullptr, &found, table->name_index->scopes, 2));
+  // Every place its code starts: a copy's own entry first, then the others'.
+  EXPECT_EQ((std::vector<uint32_t>{0x8000, 0x8010, 0x8014, 0x8030}), entries_of(copy));
+  EXPECT_EQ((std::vector<uint32_t>{0x8030, 0x8000, 0x8010, 0x8014}), entries_of(items[0]));
+}
+
+TEST(InlinedProcedures, TheMakersCopiesStayProceduresOfTheirOwn) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table,
+                          encode({unit("fib.c", dw::LANG_C, recursive_fib(), 0x8000, 0x9000,
+                                       testkit::image::maker_producer(700))})));
+  std::vector<Dbg_DeclItem *> items = items_named(table, "fib", true);
+  ASSERT_EQ(5u, items.size());
+  for (Dbg_DeclItem *item : items) EXPECT_EQ(nullptr, static_cast<DbgProcItem *>(item)->origin);
+  Dbg_DeclItem *found = nullptr;
+  EXPECT_EQ(0x103D, dbg_hl_find_item("fib", nullptr, &found, table->name_index->scopes, 0));
+  EXPECT_EQ(0, dbg_hl_find_item("fib", nullptr, &found, table->name_index->scopes, 4));
+  EXPECT_EQ((std::vector<uint32_t>{0x8030}), entries_of(items[0]));
 }
 
 TEST(StringSection, NamesAreReadFromTheStringSection) {
