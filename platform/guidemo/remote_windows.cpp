@@ -150,6 +150,54 @@ std::string RemoteListView::text(int row, int column) const {
   return text;
 }
 
+RECT RemoteListView::item_rect(int row) const {
+  RECT place = {LVIR_BOUNDS, 0, 0, 0};
+  SIZE_T done = 0;
+  if (!remote_ || !WriteProcessMemory(process_, remote_, &place, sizeof place, &done) ||
+      !send_to(list_, LVM_GETITEMRECT, WPARAM(row), LPARAM(remote_)) ||
+      !ReadProcessMemory(process_, remote_, &place, sizeof place, &done))
+    return RECT{};
+  return place;
+}
+
+// ------------------------------------------------------------------ tree views of another process
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
+  std::vector<std::string> texts;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return texts;
+  char *remote = static_cast<char *>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kCellLength, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::vector<HTREEITEM> pending;  // the items still to visit, the next last
+  auto push_siblings = [&](HTREEITEM first) {
+    std::vector<HTREEITEM> siblings;
+    for (HTREEITEM item = first; item; item = reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                                  reinterpret_cast<LPARAM>(item))))
+      siblings.push_back(item);
+    pending.insert(pending.end(), siblings.rbegin(), siblings.rend());
+  };
+  if (remote) push_siblings(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = remote + sizeof(TVITEMA);
+    data.cchTextMax = int(kCellLength);
+    char text[kCellLength + 1] = "";
+    SIZE_T done = 0;
+    if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
+        send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kCellLength, &done))
+      texts.push_back(text);
+    push_siblings(
+        reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return texts;
+}
+
 // ------------------------------------------------------------------ what a view shows
 std::string shown_text(HWND root, DWORD process_id) {
   std::string text;

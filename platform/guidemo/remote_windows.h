@@ -41,12 +41,18 @@ class RemoteListView {
   int rows() const;
   int columns() const;
   std::string text(int row, int column) const;
+  // A row's place in the list's client area (empty when it has none).
+  RECT item_rect(int row) const;
 
  private:
   HWND list_;
   HANDLE process_ = nullptr;
   char *remote_ = nullptr;  // an LVITEM followed by its text buffer, in the other process
 };
+
+// The item texts of a tree view of another process, depth first (the item
+// record and its text buffer are made in the other process).
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id);
 
 // The text a view shows, whatever its controls: every edit box's text,
 // every list box's and list view's rows (columns separated by two blanks),
