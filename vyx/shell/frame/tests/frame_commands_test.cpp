@@ -489,7 +489,8 @@ TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothi
 }
 
 // Open File: each chosen path is opened by the engine, its file object
-// registered with the site manager, and the path joins the recent files.
+// registered with the site manager (one object however often the file is
+// opened), and the path joins the recent files.
 TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFiles) {
   OnlyActions every_action;
   every_action.all_but = true;
@@ -508,7 +509,10 @@ TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFi
   FakeEngineControl::Script(23, open);
   ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
   EXPECT_EQ(asked, path);
-  EXPECT_NE(file.GetGUIHandle(), nullptr);
+  void *object = file.GetGUIHandle();
+  EXPECT_NE(object, nullptr);
+  ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
+  EXPECT_EQ(file.GetGUIHandle(), object);
   CRecentFileList *files = MainFrame()->GetRecentList(CMainFrame::kRecentFiles);
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(std::string((*files)[0]), path);
