@@ -61,14 +61,6 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-HRESULT RegisterLibrary(const char *name) {
-  HMODULE library = LoadLibraryA(name);
-  if (!library) return E_FAIL;
-  auto entry =
-      reinterpret_cast<HRESULT(WINAPI *)()>(reinterpret_cast<void *>(GetProcAddress(library, "DllRegisterServer")));
-  return entry ? entry() : E_FAIL;
-}
-
 // Asks again every 100 ms until the condition holds or the bound passes.
 bool Eventually(const std::function<bool()> &condition, unsigned long usual_ms = 60000) {
   const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
@@ -101,6 +93,14 @@ std::string ClipboardText() {
   }
   CloseClipboard();
   return text;
+}
+
+// A visible descendant of a window of the class (the last one), or null.
+HWND VisibleChild(HWND root, const char *kind) {
+  HWND found = nullptr;
+  for (HWND child : guidemo::descendants(root))
+    if (IsWindowVisible(child) && guidemo::class_of(child) == kind) found = child;
+  return found;
 }
 
 // The text view of a source or disassembly window: its largest descendant
@@ -148,7 +148,7 @@ class DetailsJourney : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
-      ASSERT_EQ(RegisterLibrary(library), S_OK) << library;
+      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
   }
 
   void TearDown() override {
@@ -167,7 +167,7 @@ class DetailsJourney : public ::testing::Test {
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, ProgramFolder().c_str(), &start,
                         &process_))
       return ::testing::AssertionFailure() << "vyx.exe could not be started";
-    if (!Eventually([this] { return (frame_ = MainFrame()) != nullptr; }))
+    if (!Eventually([this] { return (frame_ = guidemo::main_window(process_.dwProcessId)) != nullptr; }))
       return ::testing::AssertionFailure() << "vyx.exe showed no main window";
     return ViewShows("Control", "CORVEL_A");
   }
@@ -213,13 +213,22 @@ class DetailsJourney : public ::testing::Test {
     EXPECT_NEAR((shown.top + shown.bottom) / 2, (main.top + main.bottom) / 2, 1) << title;
   }
 
-  // The file name box of a file dialog: its first edit box that takes text.
-  static HWND NameBox(HWND dialog) {
+  // A file dialog a command opens: it stands centred on the main window, and
+  // the path typed into its file name box (its first edit box that takes
+  // text) is chosen.
+  void ChooseFile(unsigned command, const std::string &title, const std::string &path) {
+    Command(command);
+    HWND dialog = Dialog(title);
+    ASSERT_NE(dialog, nullptr) << title << ": no dialog";
+    ExpectCentred(dialog, title);
+    HWND name_box = nullptr;
     for (HWND child : guidemo::descendants(dialog))
-      if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
+      if (!name_box && guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
           (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-        return child;
-    return nullptr;
+        name_box = child;
+    ASSERT_NE(name_box, nullptr) << title << ": no file name box";
+    guidemo::type_line(name_box, path);
+    ASSERT_TRUE(Closed(dialog));
   }
 
   // The bar of a view: titled with the view's title, alone or after the
@@ -294,19 +303,6 @@ class DetailsJourney : public ::testing::Test {
     return text;
   }
 
-  HWND MainFrame() const {
-    HWND best = nullptr;
-    long best_area = 0;
-    for (HWND window : guidemo::process_windows(process_.dwProcessId)) {
-      if (GetWindow(window, GW_OWNER) || guidemo::class_of(window) == "#32770" || !GetMenu(window)) continue;
-      RECT rect;
-      GetWindowRect(window, &rect);
-      long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
-      if (area > best_area) best = window, best_area = area;
-    }
-    return best;
-  }
-
   PROCESS_INFORMATION process_ = {};
   HWND frame_ = nullptr;
 };
@@ -327,14 +323,7 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   Picture("journey-details-refused-runs.png");
 
   // File > Load Image: centred; the sample's full path typed.
-  Command(kLoadImage);
-  HWND load = Dialog("Load Image");
-  ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-  ExpectCentred(load, "Load Image");
-  HWND name_box = NameBox(load);
-  ASSERT_NE(name_box, nullptr);
-  guidemo::type_line(name_box, ProgramFolder() + "sample.elf");
-  ASSERT_TRUE(Closed(load));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kLoadImage, "Load Image", ProgramFolder() + "sample.elf"));
   ASSERT_TRUE(ViewShows("Control", "sample.elf"));
 
   // Go: the load's breakpoint on main stops it.
@@ -343,14 +332,7 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   ASSERT_TRUE(ViewShows("Backtrace", "main  sample.c  37"));
 
   // File > Open File: centred; sample.c's full path typed; its window.
-  Command(kOpenFile);
-  HWND open = Dialog("Open File");
-  ASSERT_NE(open, nullptr) << "File > Open File opened no dialog";
-  ExpectCentred(open, "Open File");
-  HWND file_box = NameBox(open);
-  ASSERT_NE(file_box, nullptr);
-  guidemo::type_line(file_box, ProgramFolder() + "sample.c");
-  ASSERT_TRUE(Closed(open));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kOpenFile, "Open File", ProgramFolder() + "sample.c"));
   ASSERT_TRUE(Await("the window File > Open File opens", [&] { return MdiWindow("sample.c") != nullptr; }));
 
   // Processor Views > Source: the Open Source dialog with the image's file.
@@ -385,9 +367,7 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
 
   // The pc's row of the Registers view: its value cell double-clicked, the
   // new value typed into the box that opens there.
-  HWND list = nullptr;
-  for (HWND child : guidemo::descendants(Bar("Registers")))
-    if (guidemo::class_of(child) == WC_LISTVIEWA && IsWindowVisible(child)) list = child;
+  HWND list = VisibleChild(Bar("Registers"), WC_LISTVIEWA);
   ASSERT_NE(list, nullptr) << "the Registers view has no list";
   int pc_row = -1;
   ASSERT_TRUE(Await("the pc's row", [&] {
@@ -404,11 +384,8 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   testkit::post_mouse(list, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
   testkit::post_mouse(list, WM_LBUTTONUP, x, y);
   HWND edit = nullptr;
-  ASSERT_TRUE(Await("the box of the pc's new value", [&] {
-    for (HWND child : guidemo::descendants(Bar("Registers")))
-      if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child)) edit = child;
-    return edit != nullptr;
-  }));
+  ASSERT_TRUE(Await("the box of the pc's new value",
+                    [&] { return (edit = VisibleChild(Bar("Registers"), "Edit")) != nullptr; }));
   guidemo::type_line(edit, "0x8088");
 
   // The Backtrace view: fill at line 30 first.

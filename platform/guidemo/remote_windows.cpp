@@ -77,6 +77,19 @@ HWND process_dialog(DWORD process_id) {
   return nullptr;
 }
 
+HWND main_window(DWORD process_id) {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND window : process_windows(process_id)) {
+    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+    if (area > best_area) best = window, best_area = area;
+  }
+  return best;
+}
+
 std::vector<HWND> descendants(HWND window) {
   std::vector<HWND> found;
   if (window) EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&found));
