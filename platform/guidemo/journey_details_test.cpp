@@ -17,7 +17,7 @@
 //   execution marker stands on one row, the row of 0x8088 (the row's text,
 //   copied as a whole line, begins with its address).
 //
-// Worked from sample.c and sample.s: main opens on line 37 at 0x80bc; line 30
+// Worked from sample.c and sample.s: main opens on line 37; line 30
 // of fill starts at 0x8088.  The status bar's panes: 0 the message, 1 the
 // operation text.  Pictures go beside the demo's (demo-gui/journey-*.png).
 // Every wait has a bound and ends at once when the debugger shows a box it
