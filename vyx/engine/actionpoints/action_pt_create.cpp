@@ -10,6 +10,7 @@
 #include "status_words.h"
 #include "target_objects.h"
 #include "tev3_file.h"
+#include "tev3err.h"
 #include "vyx_strings.h"
 
 namespace {
@@ -23,6 +24,14 @@ bool IsWarning(unsigned long status) { return (status & 3) == 1; }
 
 UINT FailedTextOf(const CActionPt *point) {
   return point->GetKind() == CActionPt::kWatchPoint ? IDS_APT_WATCH_FAILED : IDS_APT_BREAK_FAILED;
+}
+
+// The box of a point the engine refused with a failure: why (the engine's
+// words for the code, as its report gives them), then that the point failed.
+CString RefusedTextOf(const CActionPt *point, unsigned long status) {
+  CString failed;
+  failed.LoadString(FailedTextOf(point));
+  return CTEVError::ReportText(status) + "\n" + failed;
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
         shown = true;
       }
     } else if (status != kEnginePointRefusedQuietly && !IsWarning(status) && messages) {
-      VYXMessageBox(FailedTextOf(point));
+      VYXMessageBox(RefusedTextOf(point, status));
       shown = true;
     }
   }
