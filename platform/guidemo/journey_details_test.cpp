@@ -9,8 +9,13 @@
 //   way, is empty again.
 // - File > Load Image, File > Open File and Options > Configure Interface
 //   open centred on the main window, as the debugger's other dialogs do.
-// - Stopped in main, File > Open File with sample.c: Processor Views >
-//   Source still offers the image's source files (the Open Source dialog).
+// - Stopped in main, File > Open File with sample.c: the image's own
+//   source, so the unit's window of it comes to the front (no window of no
+//   unit is made); F9 there sets a point on line 30, and on line 35 (no
+//   code) its box says why ("The position names no code address") before
+//   "Failed to set breakpoint(s)."; Processor Views > Source still offers
+//   the image's source files (the Open Source dialog).  A file no image
+//   knows is not opened; the Output view says why.
 // - Stopped in main (line 37), the pc written as 0x8088 in the Registers
 //   view (the value cell double-clicked, the new value typed): the Backtrace
 //   view's first frame is fill at line 30, and the Disassembly view's
@@ -44,7 +49,7 @@ namespace {
 // The main frame's commands (the program's resources).
 const unsigned kLoadImage = 32772, kOpenFile = 33012, kSource = 32784, kGo = 32840, kStep = 32842,
                kRegisters = 32810, kDisassembly = 32814, kBacktrace = 32812, kConfigureInterface = 32860,
-               kCopy = 57634, kExit = 32779;
+               kBreakpoints = 32926, kCopy = 57634, kExit = 32779;
 // The status bar's window id and its pane of the operation text.
 const int kStatusBar = 59393, kOperationPane = 1;
 // The margin icons of an execution place: the context and the PC marker,
@@ -53,6 +58,9 @@ const int kStatusBar = 59393, kOperationPane = 1;
 const int kContextMarker = 197, kPCMarker = 202;
 const int kIconColumn = 12, kMarginClickX = 6;
 const char kRefused[] = "Cannot execute in the present state";
+const char kNoCode[] = "The position names no code address";
+const char kBreakFailed[] = "Failed to set breakpoint(s).";
+const char kNotASource[] = "The image names no such source file";
 
 std::string ProgramFolder() {
   char path[MAX_PATH] = "";
@@ -274,6 +282,35 @@ class DetailsJourney : public ::testing::Test {
     return nullptr;
   }
 
+  // The MDI child in front.
+  HWND ActiveWindow() const {
+    HWND client = nullptr;
+    for (HWND child : guidemo::descendants(frame_))
+      if (!client && guidemo::class_of(child) == "MDIClient") client = child;
+    return client ? reinterpret_cast<HWND>(guidemo::send_to(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+  }
+
+  // A key pressed on a window so many times.
+  static void Keys(HWND window, WPARAM key, int times) {
+    for (int i = 0; i < times; i++) {
+      PostMessageA(window, WM_KEYDOWN, key, 1);
+      PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    }
+  }
+
+  // The box the debugger shows next, waited for: its picture kept, OK
+  // pressed; what it says ("caption: text").
+  std::string AnswerBox(const std::string &picture) {
+    HWND box = nullptr;
+    Eventually([&] { return (box = guidemo::process_dialog(process_.dwProcessId)) != nullptr; });
+    if (!box) return "no box";
+    std::string said = Said(box);
+    Picture(picture, box);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(Closed(box));
+    return said;
+  }
+
   // The length of a status pane's text.
   int PaneLength(int pane) const {
     return LOWORD(guidemo::send_to(GetDlgItem(frame_, kStatusBar), SB_GETTEXTLENGTHA, WPARAM(pane), 0));
@@ -287,13 +324,15 @@ class DetailsJourney : public ::testing::Test {
     return ::testing::AssertionFailure() << "vyx.exe did not end after File > Exit";
   }
 
-  void Picture(const std::string &name) {
-    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // A picture of a window of the debugger (its main window by default).
+  void Picture(const std::string &name, HWND window = nullptr) {
+    if (!window) window = frame_;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::string folder = ProgramFolder() + "..\\demo-gui";
     CreateDirectoryA(folder.c_str(), nullptr);
     testkit::Picture picture;
     std::string path = folder + "\\" + name;
-    EXPECT_TRUE(testkit::capture_window(frame_, picture) && testkit::write_png_file(path, picture)) << path;
+    EXPECT_TRUE(testkit::capture_window(window, picture) && testkit::write_png_file(path, picture)) << path;
   }
 
   static std::string Said(HWND box) {
@@ -331,9 +370,38 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   Command(kGo);
   ASSERT_TRUE(ViewShows("Backtrace", "main  sample.c  37"));
 
-  // File > Open File: centred; sample.c's full path typed; its window.
+  // File > Open File: centred; sample.c's full path typed. It is the
+  // image's own source: the unit's window of it, which the stop opened,
+  // comes to the front, and no window of no unit is made.
+  ASSERT_TRUE(OpenView("Breakpoints", kBreakpoints));
+  ASSERT_TRUE(Await("the unit's sample.c window", [&] { return MdiWindow("CORVEL_A - sample.c") != nullptr; }));
+  HWND unit_source = MdiWindow("CORVEL_A - sample.c");
   ASSERT_NO_FATAL_FAILURE(ChooseFile(kOpenFile, "Open File", ProgramFolder() + "sample.c"));
-  ASSERT_TRUE(Await("the window File > Open File opens", [&] { return MdiWindow("sample.c") != nullptr; }));
+  ASSERT_TRUE(Await("the unit's sample.c window in front", [&] { return ActiveWindow() == unit_source; }));
+  EXPECT_EQ(MdiWindow("sample.c"), nullptr) << "a window of no unit was opened";
+
+  // F9 there, seven rows above the stop's caret (line 37): a point on line
+  // 30. F9 five rows below, on line 35 (empty): the box says why no point
+  // was set.
+  HWND unit_text = TextViewOf(unit_source);
+  ASSERT_NE(unit_text, nullptr) << "the sample.c window has no text view";
+  Keys(unit_text, VK_UP, 7);
+  Keys(unit_text, VK_F9, 1);
+  ASSERT_TRUE(ViewShows("Breakpoints", "sample.c:30"));
+  Keys(unit_text, VK_DOWN, 5);
+  Keys(unit_text, VK_F9, 1);
+  std::string said = AnswerBox("journey-details-no-code-box.png");
+  EXPECT_NE(said.find(kNoCode), std::string::npos) << said;
+  EXPECT_NE(said.find(kBreakFailed), std::string::npos) << said;
+  EXPECT_EQ(Occurrences(ViewText("Breakpoints"), "sample.c:"), 2u) << ViewText("Breakpoints");
+
+  // File > Open File of a file no image knows (the demo's script): the
+  // engine opens only the loaded images' sources, so no window is made (a
+  // window of no unit, where F9 says why, comes only from elsewhere) and the
+  // Output view says why.
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kOpenFile, "Open File", ProgramFolder() + "demo-gui.script"));
+  ASSERT_TRUE(ViewShows("Output", kNotASource));
+  EXPECT_EQ(MdiWindow("demo-gui.script"), nullptr);
 
   // Processor Views > Source: the Open Source dialog with the image's file.
   Command(kSource);

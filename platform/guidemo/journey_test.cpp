@@ -384,7 +384,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(vyx.ViewShows("Control", folder + "sample.elf"));
 
-    // File > Open File, sample.c chosen: a window of the file (of no unit).
+    // File > Open File, sample.c chosen: the image's own source, so the
+    // unit's window of the file.
     vyx.Command(kOpenFile);
     HWND open_file = vyx.Dialog("Open File");
     ASSERT_NE(open_file, nullptr) << "File > Open File opened no dialog";
