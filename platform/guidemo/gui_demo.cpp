@@ -112,18 +112,7 @@ class Demo {
   }
 
  private:
-  HWND MainFrame() const {
-    HWND best = nullptr;
-    long best_area = 0;
-    for (HWND window : guidemo::process_windows(process_.dwProcessId)) {
-      if (GetWindow(window, GW_OWNER) || guidemo::class_of(window) == "#32770" || !GetMenu(window)) continue;
-      RECT rect;
-      GetWindowRect(window, &rect);
-      long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
-      if (area > best_area) best = window, best_area = area;
-    }
-    return best;
-  }
+  HWND MainFrame() const { return guidemo::main_window(process_.dwProcessId); }
 
   static std::string BoxText(HWND box) {
     std::string text = guidemo::text_of(box) + ": ";

@@ -14,10 +14,6 @@ namespace {
 // pixels, then nine character widths of line numbers.
 const int kIconColumnExtra = 4, kLabelCharacters = 9;
 
-bool ends_with(const std::string &text, const std::string &tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The debugger's default fixed font for source windows (Courier New, 16
 // pixels high when the desktop's text is taller than 16 pixels, else 12)
 // measured here: the line height and character width of the rows.
@@ -56,61 +52,6 @@ HWND text_view_of(HWND source_window) {
 }
 
 }  // namespace
-
-std::string program_folder() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
-
-bool wait_until(const std::function<bool()> &condition, unsigned long usual_ms) {
-  const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
-  for (DWORD start = GetTickCount();;) {
-    if (condition()) return true;
-    if (GetTickCount() - start > bound) return condition();
-    Sleep(100);
-  }
-}
-
-std::string box_text(HWND box) {
-  std::string text = text_of(box) + ": ";
-  for (HWND child : descendants(box))
-    if (class_of(child) == "Static") text += text_of(child);
-  return text;
-}
-
-std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
-  std::vector<std::string> texts;
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (!process) return texts;
-  const size_t kText = 300;
-  char *remote = static_cast<char *>(
-      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
-    for (; item; item = reinterpret_cast<HTREEITEM>(
-                     send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-      TVITEMA data = {};
-      data.mask = TVIF_TEXT;
-      data.hItem = item;
-      data.pszText = remote + sizeof(TVITEMA);
-      data.cchTextMax = int(kText);
-      char text[kText] = "";
-      SIZE_T done = 0;
-      if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
-          send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
-          ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kText - 1, &done))
-        texts.push_back(text);
-      walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
-    }
-  };
-  if (remote) {
-    walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return texts;
-}
 
 JourneyHome::~JourneyHome() {
   if (folder_.empty()) return;
@@ -152,7 +93,7 @@ JourneyDebugger::~JourneyDebugger() {
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, program_folder().c_str(), &start,
                       &process_))
     return ::testing::AssertionFailure() << "vyx.exe could not be started";
-  if (!wait_until([this] { return (frame_ = MainFrame()) != nullptr; }))
+  if (!wait_for([this] { return (frame_ = MainFrame()) != nullptr; }))
     return ::testing::AssertionFailure() << "vyx.exe showed no main window";
   ::testing::AssertionResult started =
       Await([this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; }, "the start-up");
@@ -164,7 +105,7 @@ void JourneyDebugger::Command(unsigned id) const { PostMessageA(frame_, WM_COMMA
 
 HWND JourneyDebugger::Dialog(const std::string &title) const {
   HWND dialog = nullptr;
-  wait_until([&] {
+  wait_for([&] {
     HWND box = process_dialog(process_.dwProcessId);
     if (box && text_of(box) == title) dialog = box;
     return dialog != nullptr;
@@ -175,7 +116,7 @@ HWND JourneyDebugger::Dialog(const std::string &title) const {
 HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const {
   HWND dialog = nullptr;
   DWORD asked = 0;
-  wait_until([&] {
+  wait_for([&] {
     HWND box = process_dialog(process_.dwProcessId);
     if (box && text_of(box) == title) dialog = box;
     if (dialog) return true;
@@ -190,7 +131,7 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
 
 ::testing::AssertionResult JourneyDebugger::Await(const std::function<bool()> &condition, const std::string &what) {
   std::string problem;
-  bool seen = wait_until([&] {
+  bool seen = wait_for([&] {
     if (HWND box = process_dialog(process_.dwProcessId)) {
       problem = "vyx.exe shows a box: " + box_text(box);
       return true;
@@ -210,7 +151,7 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
 
 HWND JourneyDebugger::OtherDialog(HWND except) const {
   HWND found = nullptr;
-  wait_until([&] {
+  wait_for([&] {
     for (HWND window : process_windows(process_.dwProcessId))
       if (window != except && class_of(window) == "#32770") found = window;
     return found != nullptr;
@@ -219,19 +160,12 @@ HWND JourneyDebugger::OtherDialog(HWND except) const {
 }
 
 ::testing::AssertionResult JourneyDebugger::DialogGone() const {
-  if (wait_until([&] { return process_dialog(process_.dwProcessId) == nullptr; }))
+  if (wait_for([&] { return process_dialog(process_.dwProcessId) == nullptr; }))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "a dialog stays open: " << box_text(process_dialog(process_.dwProcessId));
 }
 
-HWND JourneyDebugger::Bar(const std::string &title) const {
-  for (HWND child : descendants(frame_)) {
-    if (!IsWindowVisible(child)) continue;
-    std::string text = text_of(child);
-    if (text == title || ends_with(text, " - " + title)) return child;
-  }
-  return nullptr;
-}
+HWND JourneyDebugger::Bar(const std::string &title) const { return view_bar(frame_, title); }
 
 std::string JourneyDebugger::ViewText(const std::string &title) const {
   HWND bar = Bar(title);
@@ -302,7 +236,7 @@ bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
 ::testing::AssertionResult JourneyDebugger::Exit() {
   Command(kExitCommand);
   std::string problem;
-  bool ended = wait_until([&] {
+  bool ended = wait_for([&] {
     if (HWND box = process_dialog(process_.dwProcessId)) {
       problem = "closing shows a box: " + box_text(box);
       return true;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "remote_windows.h"
+
 namespace guidemo {
 
 // The main frame's commands a journey picks from the menus (the program's
@@ -29,21 +31,6 @@ enum : unsigned {
   kBreakpointsCommand = 32926,
   kFirstRecentImageCommand = 32941,
 };
-
-// The folder of the test programs, where vyx.exe and sample.elf are.
-std::string program_folder();
-
-// Asks again every 100 ms until the condition holds or the bound (the usual
-// one times the test time factor) passes; the condition's last answer.
-bool wait_until(const std::function<bool()> &condition, unsigned long usual_ms = 60000);
-
-// A box's caption, ": ", then its static texts.
-std::string box_text(HWND box);
-
-// The item texts of a tree view of another process, depth first (the
-// system copies no text of that control across processes: the item record
-// and its text buffer are made in the other process).
-std::vector<std::string> tree_texts(HWND tree, DWORD process_id);
 
 // The place a journey runs in: the control libraries registered for the
 // user, as an installation registers them, and a home folder of the run's

@@ -133,11 +133,11 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     // 30 by double-clicks in the margin of its window.
     HWND open = vyx.CommandDialog(guidemo::kSourceCommand, "Open Source");
     ASSERT_NE(open, nullptr) << "Processor Views > Source opened no dialog";
-    ASSERT_TRUE(guidemo::wait_until([&] {
+    ASSERT_TRUE(guidemo::wait_for([&] {
       return guidemo::shown_text(open, vyx.process_id()).find("sample.c") != std::string::npos;
     })) << "the Open Source dialog lists no sample.c";
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(kSelectAll, BN_CLICKED), 0);
-    ASSERT_TRUE(guidemo::wait_until([&] { return IsWindowEnabled(GetDlgItem(open, IDOK)) != FALSE; }));
+    ASSERT_TRUE(guidemo::wait_for([&] { return IsWindowEnabled(GetDlgItem(open, IDOK)) != FALSE; }));
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(open, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
@@ -161,7 +161,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     EXPECT_EQ(said.rfind("Error: ", 0), 0u) << said;
     ASSERT_TRUE(vyx.Picture("journey-failed-load-error.png"));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(guidemo::wait_until([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
     ASSERT_TRUE(IsWindowVisible(load)) << "the refused name closed the dialog";
     PostMessageA(load, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(vyx.DialogGone());

@@ -84,7 +84,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(vyx.ViewShows("Control", folder + "sample.elf"));
 
-    // File > Open File, sample.c chosen: a window of the file (of no unit).
+    // File > Open File, sample.c chosen: the image's own source, so the
+    // unit's window of the file.
     vyx.Command(guidemo::kOpenFileCommand);
     HWND open_file = vyx.Dialog("Open File");
     ASSERT_NE(open_file, nullptr) << "File > Open File opened no dialog";
@@ -104,11 +105,11 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(guidemo::kSourceCommand);
     HWND open = vyx.Dialog("Open Source");
     ASSERT_NE(open, nullptr) << "Processor Views > Source opened no dialog";
-    ASSERT_TRUE(guidemo::wait_until([&] {
+    ASSERT_TRUE(guidemo::wait_for([&] {
       return guidemo::shown_text(open, vyx.process_id()).find("sample.c") != std::string::npos;
     })) << "the Open Source dialog lists no sample.c";
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(1012, BN_CLICKED), 0);  // Select All
-    ASSERT_TRUE(guidemo::wait_until([&] { return IsWindowEnabled(GetDlgItem(open, IDOK)) != FALSE; }));
+    ASSERT_TRUE(guidemo::wait_for([&] { return IsWindowEnabled(GetDlgItem(open, IDOK)) != FALSE; }));
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(open, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
@@ -134,7 +135,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     ASSERT_NE(expression, nullptr);
     guidemo::send_to(expression, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("counter"));
     guidemo::send_to(guidemo::find_titled(add, "&Evaluate"), BM_CLICK, 0, 0);
-    ASSERT_TRUE(guidemo::wait_until([&] {
+    ASSERT_TRUE(guidemo::wait_for([&] {
       return guidemo::shown_text(add, vyx.process_id()).find("counter") != std::string::npos;
     })) << "the Add Watch dialog did not evaluate counter";
     guidemo::send_to(guidemo::find_titled(add, "&Add To View"), BM_CLICK, 0, 0);
@@ -188,14 +189,14 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   const std::string image_path = guidemo::program_folder() + "sample.elf";
   vyx.Command(guidemo::kFirstRecentImageCommand);
   HWND question = nullptr;
-  ASSERT_TRUE(guidemo::wait_until([&] { return (question = guidemo::process_dialog(vyx.process_id())) != nullptr; }))
+  ASSERT_TRUE(guidemo::wait_for([&] { return (question = guidemo::process_dialog(vyx.process_id())) != nullptr; }))
       << "loading the loaded image again asked nothing";
   const std::string asked = guidemo::box_text(question);
   EXPECT_NE(asked.find("Processor CORVEL_A already has these images loaded:"), std::string::npos) << asked;
   EXPECT_NE(asked.find("  - " + image_path), std::string::npos) << asked;
   EXPECT_NE(asked.find("Do you want to unload them and load the new image?"), std::string::npos) << asked;
   PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-  ASSERT_TRUE(guidemo::wait_until([&] { return !IsWindow(question); })) << "the question stays open";
+  ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(question); })) << "the question stays open";
   ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }, "the new load"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:30"));

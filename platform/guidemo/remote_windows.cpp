@@ -67,11 +67,11 @@ std::string list_box_line(HWND list, int index) {
   return line;
 }
 
+}  // namespace
+
 bool ends_with(const std::string &text, const std::string &tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
-
-}  // namespace
 
 std::string program_folder() {
   char path[MAX_PATH] = "";
@@ -99,6 +99,19 @@ HWND process_dialog(DWORD process_id) {
   for (HWND window : process_windows(process_id))
     if (class_of(window) == "#32770") return window;
   return nullptr;
+}
+
+HWND main_window(DWORD process_id) {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND window : process_windows(process_id)) {
+    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+    if (area > best_area) best = window, best_area = area;
+  }
+  return best;
 }
 
 std::vector<HWND> descendants(HWND window) {
@@ -134,19 +147,6 @@ HWND find_titled(HWND root, const std::string &title) {
   for (HWND child : descendants(root))
     if (text_of(child) == title) return child;
   return nullptr;
-}
-
-HWND main_window(DWORD process_id) {
-  HWND best = nullptr;
-  long best_area = 0;
-  for (HWND window : process_windows(process_id)) {
-    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
-    RECT rect;
-    GetWindowRect(window, &rect);
-    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
-    if (area > best_area) best = window, best_area = area;
-  }
-  return best;
 }
 
 bool close_program(HWND main, HANDLE process, DWORD process_id, unsigned long bound_ms) {
@@ -242,11 +242,56 @@ std::string RemoteListView::text(int row, int column) const {
   return block.data() + sizeof(LVITEMA);
 }
 
-bool RemoteListView::label_rect(int row, RECT &rect) const {
-  RECT asked = {LVIR_LABEL, 0, 0, 0};
+bool RemoteListView::rect_of(int row, LONG part, RECT &rect) const {
+  RECT asked = {part, 0, 0, 0};
   if (!buffer_.put(&asked, sizeof asked)) return false;
   if (!send_to(list_, LVM_GETITEMRECT, WPARAM(row), buffer_.address())) return false;
   return buffer_.get(&rect, sizeof rect);
+}
+
+bool RemoteListView::label_rect(int row, RECT &rect) const { return rect_of(row, LVIR_LABEL, rect); }
+
+RECT RemoteListView::item_rect(int row) const {
+  RECT place = {};
+  return rect_of(row, LVIR_BOUNDS, place) ? place : RECT{};
+}
+
+// ------------------------------------------------------------------ tree views of another process
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
+  std::vector<std::string> texts;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return texts;
+  char *remote = static_cast<char *>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kCellLength, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::vector<HTREEITEM> pending;  // the items still to visit, the next last
+  auto push_siblings = [&](HTREEITEM first) {
+    std::vector<HTREEITEM> siblings;
+    for (HTREEITEM item = first; item; item = reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                                  reinterpret_cast<LPARAM>(item))))
+      siblings.push_back(item);
+    pending.insert(pending.end(), siblings.rbegin(), siblings.rend());
+  };
+  if (remote) push_siblings(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = remote + sizeof(TVITEMA);
+    data.cchTextMax = int(kCellLength);
+    char text[kCellLength + 1] = "";
+    SIZE_T done = 0;
+    if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
+        send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kCellLength, &done))
+      texts.push_back(text);
+    push_siblings(
+        reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return texts;
 }
 
 // ------------------------------------------------------------------ what a view shows

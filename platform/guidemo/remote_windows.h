@@ -22,10 +22,16 @@ std::string program_folder();
 // holds.
 bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms = 60000);
 
+// Whether the text ends with the tail.
+bool ends_with(const std::string &text, const std::string &tail);
+
 // The visible top-level windows of a process, in the system's order.
 std::vector<HWND> process_windows(DWORD process_id);
 // The visible dialog (class "#32770") of a process, or null.
 HWND process_dialog(DWORD process_id);
+// The main window of a process: its largest visible top-level window with a
+// menu that no other window owns, or null.
+HWND main_window(DWORD process_id);
 // All descendants of a window, depth first.
 std::vector<HWND> descendants(HWND window);
 
@@ -89,11 +95,20 @@ class RemoteListView {
   // The rectangle of a row's first column, in the list's client
   // coordinates; false when the list gives none.
   bool label_rect(int row, RECT &rect) const;
+  // A row's place in the list's client area (empty when it has none).
+  RECT item_rect(int row) const;
 
  private:
+  // A part of a row (LVIR_LABEL, LVIR_BOUNDS) in client coordinates.
+  bool rect_of(int row, LONG part, RECT &rect) const;
+
   HWND list_;
   RemoteBuffer buffer_;  // an LVITEM followed by its text buffer
 };
+
+// The item texts of a tree view of another process, depth first (the item
+// record and its text buffer are made in the other process).
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id);
 
 // The text a view shows, whatever its controls: every edit box's text,
 // every list box's and list view's rows (columns separated by two blanks),

@@ -407,7 +407,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
       inlined(dot, times_definition.low_pc, at("times_dot_end"),
               dot_parameters(t_vec_reference, times_definition.low_pc, at("times_sum"), at("times_dot_end")))};
 
-  Subprogram longer = procedure("longer", t_bool, at("_ZN4geom6longerERKNS_3VecES2_"), at("longer_end"), 41);
+  Subprogram longer = unit_procedure("longer", t_bool, at("_ZN4geom6longerERKNS_3VecES2_"), at("longer_end"), 41);
   longer.parameters = {in_register("a", t_vec_reference, 0, longer.low_pc, at("longer_second"), 41),
                        in_register("b", t_vec_reference, 1, longer.low_pc, longer.high_pc, 41)};
   // dot(a, a) with both in r0; dot(b, b) with both in r1.
@@ -426,7 +426,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   dot_copy.frame_base = Location::at(Expr().breg(kStackPointer, 0));
   dot_copy.parameters = dot_parameters(t_vec_reference, dot_copy.low_pc, at("dot_sum"), dot_copy.high_pc);
 
-  Subprogram more = procedure("more", t_int, at("_Z4morev"), at("more_end"), 51);
+  Subprogram more = unit_procedure("more", t_int, at("_Z4morev"), at("more_end"), 51);
   more.frame_base = Location::list({{at("_Z4morev"), at("more_body"), Expr().breg(kStackPointer, 0)},
                                     {at("more_body"), at("more_end"), Expr().breg(kStackPointer, 16)}});
 

@@ -179,9 +179,17 @@ Outcome EngineCore::write_register(CDBE_Reg *reg) {
           words[0] = uint32_t(reg->GetData());
           words[1] = uint32_t(reg->GetData() >> 32);
         }
+        uint32_t pc_before = 0, pc_after = 0;
+        bool pc_known = engine::read_pc(session_, processor->state, pc_before) == 0;
         Outcome outcome = toolbox_outcome(engine::write_register(session_, processor->state, processor->banks[b],
                                                                  processor->banks[b].registers[r], words));
         read_register(reg);
+        // A write that moved the PC moves the thread as a set PC does: its
+        // position and call stack are those of the new PC.
+        if (pc_known && engine::read_pc(session_, processor->state, pc_after) == 0 && pc_after != pc_before) {
+          ++stops_;
+          refresh_thread(*processor);
+        }
         return outcome;
       }
     }

@@ -147,9 +147,14 @@ class FW_API CPropertySheet : public CWnd {
   CPtrArray m_pages;
   CWnd *m_pParentWnd;
   UINT m_nStartPage;
+  // Where the sheet's window was made, and whether it has shown.
+  CPoint m_ptMade;
+  BOOL m_bOpened = FALSE;
 
  protected:
   void BuildHeader(PROPSHEETPAGEA *pPages);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  DECLARE_MESSAGE_MAP()
 };
 
 class FW_API CCommonDialog : public CDialog {

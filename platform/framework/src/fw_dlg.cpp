@@ -13,6 +13,17 @@ namespace {
 // needs nothing from here.
 INT_PTR CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+// The framework's dialogs open alike: one about to appear for the first
+// time over a disabled owner (a modal one), or with no owner, opens centred
+// on its owner (or on the screen), unless it placed itself while it was made
+// ready (its top left moved from `placed`).
+bool opens_centred(HWND hWnd, const CPoint &placed, bool over_disabled_owner) {
+  if (::GetWindow(hWnd, GW_OWNER) != nullptr && !over_disabled_owner) return false;
+  CRect now;
+  ::GetWindowRect(hWnd, &now);
+  return now.TopLeft() == placed;
+}
+
 const DLGTEMPLATE *find_template(LPCSTR lpszTemplateName, HINSTANCE &hInst) {
   hInst = AfxFindResourceHandle(lpszTemplateName, MAKEINTRESOURCEA(5));
   if (hInst == nullptr) return nullptr;
@@ -167,16 +178,12 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
   GetWindowRect(&before);
   DWORD dwStyleBefore = GetStyle();
   LRESULT lResult = OnInitDialog();
-  // A dialog that is about to appear for the first time over a disabled
-  // owner (a modal one), or with no owner, opens centred on its owner (or
-  // on the screen), unless it placed or showed itself while initialising.
-  CRect after;
-  GetWindowRect(&after);
+  // It opens centred on its owner unless it showed itself while
+  // initialising or the dialog manager centres it.
   DWORD dwStyle = GetStyle();
   HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-  if ((dwStyleBefore & WS_VISIBLE) == 0 && (dwStyle & (WS_VISIBLE | WS_CHILD)) == 0 && (dwStyle & DS_CENTER) == 0 &&
-      before.TopLeft() == after.TopLeft() && (hOwner == nullptr || !::IsWindowEnabled(hOwner)))
-    CenterWindow();
+  if ((dwStyleBefore & WS_VISIBLE) == 0 && (dwStyle & (WS_VISIBLE | WS_CHILD)) == 0 && (dwStyle & DS_CENTER) == 0)
+    if (opens_centred(m_hWnd, before.TopLeft(), hOwner && !::IsWindowEnabled(hOwner))) CenterWindow();
   return lResult;
 }
 
@@ -461,6 +468,9 @@ int CALLBACK sheet_callback(HWND hWnd, UINT message, LPARAM) {
     CPropertySheet *pSheet = sheet_in_creation;
     sheet_in_creation = nullptr;
     pSheet->SubclassWindow(hWnd);
+    CRect made;
+    ::GetWindowRect(hWnd, &made);
+    pSheet->m_ptMade = made.TopLeft();
   }
   return 0;
 }
@@ -525,12 +535,25 @@ BOOL CPropertyPage::PreTranslateMessage(MSG *) { return FALSE; }  // the sheet's
 
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
+BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
 CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd *pParentWnd, UINT iSelectPage)
     : m_psh(), m_pParentWnd(pParentWnd), m_nStartPage(iSelectPage) {
   m_strCaption.LoadString(nIDCaption);
 }
 CPropertySheet::CPropertySheet(LPCSTR pszCaption, CWnd *pParentWnd, UINT iSelectPage)
     : m_psh(), m_strCaption(pszCaption), m_pParentWnd(pParentWnd), m_nStartPage(iSelectPage) {}
+
+// The sheet opens as the framework's dialogs do when it first shows, laid
+// out whole; a modal sheet counts as one over its disabled owner.
+void CPropertySheet::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CWnd::OnShowWindow(bShow, nStatus);
+  if (!bShow || m_bOpened) return;
+  m_bOpened = TRUE;
+  if (opens_centred(m_hWnd, m_ptMade, (m_psh.dwFlags & PSH_MODELESS) == 0)) CenterWindow();
+}
 CPropertySheet::~CPropertySheet() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
@@ -564,6 +587,7 @@ void CPropertySheet::SetTitle(LPCSTR lpszText, UINT nStyle) {
 }
 
 void CPropertySheet::BuildHeader(PROPSHEETPAGEA *pPages) {
+  m_bOpened = FALSE;
   for (int i = 0; i < m_pages.GetSize(); i++) {
     CPropertyPage *pPage = GetPage(i);
     HINSTANCE hInst = nullptr;
@@ -628,6 +652,20 @@ void CCommonDialog::OnCancel() {}
 
 namespace {
 
+// The system's file dialog that is to open centred, when it first shows
+// (laid out whole then), and the hook of the thread's messages that sees it
+// show, while a file dialog runs.
+thread_local HWND file_dialog_to_centre = nullptr;
+
+LRESULT CALLBACK file_dialog_show_hook(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+  if (code == HC_ACTION && sent->hwnd == file_dialog_to_centre && sent->message == WM_SHOWWINDOW && sent->wParam) {
+    file_dialog_to_centre = nullptr;
+    CWnd::FromHandle(sent->hwnd)->CenterWindow();
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 UINT_PTR CALLBACK file_hook_proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_INITDIALOG) return 0;
   // The hook's dialog is the child dialog below the system's; the object is
@@ -677,7 +715,10 @@ INT_PTR CFileDialog::DoModal() {
   m_ofn.hwndOwner = pOwner ? pOwner->m_hWnd : nullptr;
   if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.hInstance == nullptr)
     m_ofn.hInstance = AfxFindResourceHandle(m_ofn.lpTemplateName, MAKEINTRESOURCEA(5));
+  HHOOK hShowHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &file_dialog_show_hook, nullptr, ::GetCurrentThreadId());
   BOOL bOK = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  if (hShowHook) ::UnhookWindowsHookEx(hShowHook);
+  file_dialog_to_centre = nullptr;
   if (m_hWnd) Detach();
   return bOK ? IDOK : IDCANCEL;
 }
@@ -752,7 +793,19 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
   NMHDR *pNMHDR = reinterpret_cast<NMHDR *>(lParam);
   LRESULT lResult = 0;
   switch (pNMHDR->code) {
-    case CDN_INITDONE: OnInitDone(); break;
+    case CDN_INITDONE: {
+      // The system's dialog (this one's parent) opens as the framework's
+      // own dialogs do, centred when it first shows, laid out whole.
+      HWND hDialog = ::GetParent(m_hWnd);
+      CRect made;
+      ::GetWindowRect(hDialog, &made);
+      OnInitDone();
+      HWND hOwner = ::GetWindow(hDialog, GW_OWNER);
+      if (!::IsWindowVisible(hDialog) &&
+          opens_centred(hDialog, made.TopLeft(), hOwner && !::IsWindowEnabled(hOwner)))
+        file_dialog_to_centre = hDialog;
+      break;
+    }
     case CDN_SELCHANGE: OnFileNameChange(); break;
     case CDN_FOLDERCHANGE: OnFolderChange(); break;
     case CDN_TYPECHANGE: OnTypeChange(); break;

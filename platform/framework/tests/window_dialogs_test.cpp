@@ -138,6 +138,40 @@ TEST(Dialogs, AModalDialogOpensCentredOnItsOwner) {
   owner.DestroyWindow();
 }
 
+// A modal property sheet and the system's file dialog open centred on their
+// owner too, wherever the owner is: where they stand once shown.
+TEST(Dialogs, SheetsAndFileDialogsOpenCentredOnTheirOwner) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 600,
+                             500, nullptr, nullptr));
+  for (bool sheet : {true, false}) {
+    SCOPED_TRACE(sheet ? "property sheet" : "file dialog");
+    testkit::DialogDriver driver;
+    RECT shown = {};
+    bool visible = false;
+    driver.on_caption(sheet ? "Settings" : "Open", [&](HWND hDlg) {
+      visible = IsWindowVisible(hDlg) != FALSE;
+      GetWindowRect(hDlg, &shown);
+      SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    if (sheet) {
+      CPropertyPage page(IDD_TEST_PAGE, IDS_TEST_PAGE_CAPTION);
+      CPropertySheet settings("Settings", &owner);
+      settings.AddPage(&page);
+      EXPECT_EQ(settings.DoModal(), IDCANCEL);
+    } else {
+      CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All files|*.*||", &owner);
+      EXPECT_EQ(open.DoModal(), IDCANCEL);
+    }
+    EXPECT_EQ(driver.handled(), 1);
+    EXPECT_TRUE(visible);
+    // The owner's centre is (600, 450); a dialog of an odd size is a pixel off.
+    EXPECT_NEAR((shown.left + shown.right) / 2, 600, 1) << shown.left << "," << shown.right;
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, 450, 1) << shown.top << "," << shown.bottom;
+  }
+  owner.DestroyWindow();
+}
+
 // Refuses the activation of every dialog of this thread while it lives, as
 // happens when another program holds the foreground; installed after a
 // driver, it is asked first and passes nothing on.

@@ -26,6 +26,14 @@ UINT FailedTextOf(const CActionPt *point) {
   return point->GetKind() == CActionPt::kWatchPoint ? IDS_APT_WATCH_FAILED : IDS_APT_BREAK_FAILED;
 }
 
+// The box of a point the engine refused with a failure: why (the engine's
+// words for the code, as its report gives them), then that the point failed.
+CString RefusedTextOf(const CActionPt *point, unsigned long status) {
+  CString failed;
+  failed.LoadString(FailedTextOf(point));
+  return CTEVError::ReportText(status) + "\n" + failed;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ creation
@@ -61,7 +69,7 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
         shown = true;
       }
     } else if (status != kEnginePointRefusedQuietly && !IsWarning(status) && messages) {
-      VYXMessageBox(FailedTextOf(point));
+      VYXMessageBox(RefusedTextOf(point, status));
       shown = true;
     }
   }

@@ -339,6 +339,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   BOOL GenerationHolds(CQuillet *pGeneration) const;
   BOOL RouterPresent() const;
   void NotifyStoppedUnit(class CUnit *pUnit);
+  // A thread whose PC moved while it stood (a set PC, a write of its PC).
+  void ThreadMoved(CDBE_Thread *pThread);
   // The host's site manager and action point list, or null.
   CSiteMan *SiteMan() const;
   IActionPointList *ActionPoints() const;

@@ -23,6 +23,21 @@ constexpr char kStatisticsName[] = "$statistics";
 
 bool ItemIsFatal(unsigned long code) { return (code & 3) == 3; }
 
+// The thread whose register a written item is (none for other items).
+CDBE_Thread *WrittenRegisterThread(CDBE_Param item) {
+  if (!item || item.Type() != QC_Reg) return nullptr;
+  CDBE_RegBank *bank = static_cast<CDBE_Reg *>(item.GetObject())->GetBank();
+  return bank ? bank->GetThread() : nullptr;
+}
+
+// The address of a thread's position (its PC), when it has one.
+bool ThreadPCAddress(CDBE_Thread *thread, unsigned long long &address) {
+  CDBE_AsmLine *line = thread ? thread->GetAsmLine() : nullptr;
+  if (!line) return false;
+  address = line->GetAddress();
+  return true;
+}
+
 // A directory text compared without regard to case or a trailing separator.
 CString DirectoryKey(const CString &directory) {
   CString key = directory;
@@ -89,12 +104,18 @@ unsigned long CRouter::GetData(CDBE_Param container) {
 unsigned long CRouter::SetData(CDBE_Param container) {
   unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
+  CDBE_Thread *registerThread = WrittenRegisterThread(container);
+  unsigned long long pcBefore = 0, pcAfter = 0;
+  bool pcKnown = ThreadPCAddress(registerThread, pcBefore);
   Guard(__LINE__, [&] { error = m_pEngine->SetData(container); });
   CSiteMan *siteMan = SiteMan();
   if (error)
     status = ProcessEngineError(error);
   else if (siteMan && !(m_pConnection && m_pConnection->GetCapabilityFlag()))
     siteMan->OnRegisterChanged(container);
+  // A register write that moved the thread's PC is a set PC by another road.
+  if (!error && pcKnown && ThreadPCAddress(registerThread, pcAfter) && pcAfter != pcBefore)
+    ThreadMoved(registerThread);
   if (container && container.Type() == QC_Thread && siteMan) {
     siteMan->NotifyAllUnits(SITE_ThreadModes, container, 0, 0);
     CUnit *current = nullptr;
@@ -157,9 +178,12 @@ unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
     if (m_pProgress) m_pProgress->BeginProgress(nProgress);
     error = (this->*call)(argument);
   });
+  // A request that did not start the target ends the busy indicator it
+  // began: no event will.
   if (!called) {
     if (unit) unit->SetRunning(false);
     if (tracing) m_pTracing->StopTracing();
+    if (m_pProgress) m_pProgress->EndProgress();
     return ROUTER_Ok;
   }
   if (!error) return ROUTER_Ok;  // the engine runs the target; its events follow
@@ -168,6 +192,7 @@ unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
     if (tracing) m_pTracing->StopTracing();
     PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   }
+  if (m_pProgress) m_pProgress->EndProgress();
   return ProcessEngineError(error);
 }
 
@@ -209,11 +234,15 @@ unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
     if (!Guard(__LINE__, [&] { again = m_pEngine->SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
     if (again) return ProcessEngineError(again);
   }
-  // The PC moved: the thread's selected frame is the innermost again.
-  CDBE_Thread *thread = pRequest->GetThread();
-  if (thread && thread->GetVariableScope()) thread->GetVariableScope()->SetCallStackEntry(nullptr);
-  if (CUnit *unit = UnitOf(thread)) NotifyStoppedUnit(unit);
+  ThreadMoved(pRequest->GetThread());
   return ROUTER_Ok;
+}
+
+void CRouter::ThreadMoved(CDBE_Thread *pThread) {
+  // The thread's selected frame is the innermost again, and its unit's
+  // views show the new place.
+  if (pThread && pThread->GetVariableScope()) pThread->GetVariableScope()->SetCallStackEntry(nullptr);
+  if (CUnit *unit = UnitOf(pThread)) NotifyStoppedUnit(unit);
 }
 
 unsigned long CRouter::Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) {

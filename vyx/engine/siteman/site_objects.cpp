@@ -255,6 +255,9 @@ int CSiteMan::AddImageObject(CDBE_Image *image) {
 
 int CSiteMan::AddFileObject(CDBE_File *file, BOOL notify) {
   if (!file) return SITEMAN_NotMade;
+  // An engine file keeps its one object: a file of a loaded image opened
+  // again by its path is that image's file.
+  if (SiteObjectOf(file)) return SITEMAN_Ok;
   CTEV3File *object = new (std::nothrow) CTEV3File(file);
   if (!object) return SITEMAN_NotMade;
   RegisterObject(object);

@@ -54,6 +54,8 @@ const UINT kControlContainerStyles = 0x88;  // CS_DBLCLKS | CS_PARENTDC
 const DWORD kCommonControlClasses = 0xFF;
 const DWORD kMainFrameStyle = 0x00CF8000;  // WS_OVERLAPPEDWINDOW and the add-to-title flag
 const UINT kHelpFinderTopic = 130;
+// The program's status when its start-up failed.
+const int kFailedStartStatus = 1;
 
 // The registry paths the start-up reads and clears.
 const char kCompany[] = "Qor Limited";
@@ -172,7 +174,7 @@ BOOL CTEV3App::StartInstance() {
 
   CAppCommandLineInfo info;
   info.ParseCommandLine();
-  if (info.HasFailed()) return FALSE;
+  if (info.HasFailed()) return StartFailed();
   CheckDllUpdates();
   EnsureChannelViewersKey();
   m_nConnectMode = ConnectModeOf(info);
@@ -188,12 +190,12 @@ BOOL CTEV3App::StartInstance() {
     CWnd *focus = CWnd::GetFocus();
     AfxShowMessageBox(focus ? focus->m_hWnd : nullptr, LoadText(IDS_CUSTOM_DLL_MISSING),
                       LoadText(IDS_CUSTOM_DLL_CAPTION), MB_ICONERROR);
-    return FALSE;
+    return StartFailed();
   }
   ConfigureSplash(info.ShowLogo());
   if (!AfxOleInit()) {
     VYXMessageBox(IDS_OLE_INIT_FAILED, 0, UINT(-1));
-    return FALSE;
+    return StartFailed();
   }
   // The framework hosts controls and draws three-dimensional controls of
   // itself; the container's window class and the common controls remain.
@@ -203,7 +205,7 @@ BOOL CTEV3App::StartInstance() {
                                             RUNTIME_CLASS(CTEV3View)));
   COleObjectFactory::RegisterAll();
   SeTranslationFunction();
-  if (!CreateMainFrame()) return FALSE;
+  if (!CreateMainFrame()) return StartFailed();
   EnableShellOpen();
   RegisterShellFileTypes(TRUE);
   if (!info.IsEmbedding() && !info.IsAutomation()) COleObjectFactory::UpdateRegistryAll();
@@ -246,7 +248,15 @@ BOOL CTEV3App::CreateMainFrame() {
   frame->ShowSplash(TRUE);
   unsigned long status = m_pRouter->Initialise(frame);
   if (StatusOK(status)) return TRUE;
+  // The splash window goes first: the box would be its owned window, and
+  // the splash's timer would end it before the user has read it.
+  CSplashWnd::HideSplash();
   CTEVError(status).ProcessErrorCode(LoadText(IDS_ROUTER_INIT_FAILED));
+  return FALSE;
+}
+
+BOOL CTEV3App::StartFailed() {
+  m_bStartFailed = TRUE;
   return FALSE;
 }
 
@@ -400,7 +410,7 @@ int CTEV3App::ExitInstance() {
   if (m_pszRegistryKey) DeleteInstanceKey();
   vyx_shell_host::close_handle(m_hMutex);
   m_hMutex = nullptr;
-  return static_cast<int>(m_msgCur.wParam);
+  return m_bStartFailed ? kFailedStartStatus : static_cast<int>(m_msgCur.wParam);
 }
 
 void CTEV3App::DeleteEngineObjects() {
@@ -457,6 +467,11 @@ void CTEV3App::WinHelp(DWORD_PTR dwData, UINT nCmd) {
   if (LOWORD(dwData) == IDR_TEVTYPE) return;
   if (nCmd == HELP_CONTEXT || nCmd == HELP_CONTEXTPOPUP) dwData = LOWORD(dwData);
   CWinApp::WinHelp(dwData, nCmd);
+}
+
+int CTEV3App::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  CSplashWnd::HideSplash();
+  return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
 }
 
 void CTEV3App::OnAppAbout() {

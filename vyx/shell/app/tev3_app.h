@@ -79,6 +79,9 @@ class CTEV3App : public CWinApp,
   int ExitInstance() override;
   BOOL PreTranslateMessage(MSG *pMsg) override;
   void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+  // Every box of the program: the splash window goes first, so that the box
+  // is not its window (which its timer would end with it).
+  int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
   void SetAppRegistryKey();
   void CheckDllUpdates();
@@ -157,6 +160,9 @@ class CTEV3App : public CWinApp,
   void DeleteEngineObjects();
   // The start-up of InitInstance, while IsStarting answers TRUE.
   BOOL StartInstance();
+  // A start-up that failed (its box was shown): FALSE, and the program ends
+  // with a status that says so.
+  BOOL StartFailed();
 
   DWORD m_nGuiThreadId;
   CDumpLog *m_pDumpLog;
@@ -172,6 +178,7 @@ class CTEV3App : public CWinApp,
   HICON m_hIcons[kIcons];
   BOOL m_bFirstInstance = FALSE;
   BOOL m_bStarting = FALSE;
+  BOOL m_bStartFailed = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;

@@ -3,6 +3,7 @@
 // documents, and the router's parent; the processor views and files it
 // opens for them.
 #include "frame_host.h"
+#include "image.h"
 #include "main_frame.h"
 #include "router.h"
 #include "site_man.h"
@@ -54,8 +55,17 @@ unsigned long CMainFrame::OpenFile(LPCSTR lpszPath, int bAddToRecent) {
   CDBE_File *file = dynamic_cast<CDBE_File *>(single.GetValue().GetObject());
   if (StatusOK(status) && file && m_pSiteMan) {
     m_pSiteMan->AddFileObject(file, FALSE);
+    CTEV3File *object = static_cast<CTEV3File *>(file->GetGUIHandle());
+    // A source of a loaded image opens as that image's source view (its
+    // unit's), where points are set and the execution place is shown; any
+    // other file opens in a window of no unit.
+    CUnit *unit = nullptr;
+    if (CImage *image = object ? object->GetImageObject() : nullptr) {
+      int position = 0;
+      unit = static_cast<CUnit *>(image->GetNextContainedOfKind(TARGETOBJ_Unit, position));
+    }
     ITextView *view = nullptr;
-    m_pSiteMan->OpenDocument(nullptr, static_cast<CTEV3File *>(file->GetGUIHandle()), GetFirstDocTemplate(), view);
+    m_pSiteMan->OpenDocument(unit, object, GetFirstDocTemplate(), view);
     if (bAddToRecent) AddToRecentFiles(lpszPath);
   }
   single.Clear();

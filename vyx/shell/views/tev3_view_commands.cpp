@@ -206,8 +206,14 @@ void CTEV3View::OnShowContextInDisassembly() {
 // ---------------------------------------------------------------- action points
 
 void CTEV3View::OnToggleBreakpoint() {
+  // A window of no unit shows a file no loaded image knows: no point can be
+  // set there, and the user is told why.
+  if (!m_pUnit) {
+    VYXMessageBox(IDS_VIEW_NO_UNIT);
+    return;
+  }
   CTEV3Line *line = m_pDoc ? m_pDoc->GetLine(m_nCaretRow) : nullptr;
-  if (!line || !m_pUnit) return;
+  if (!line) return;
   CString raw = line->GetText();
   int column = BreakPointColumnAtCaret(raw, m_nCaretColumn, m_nTabSize);
   if (column < 0) return;
@@ -514,7 +520,7 @@ void CTEV3View::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
     case ID_EXECUTE_SET_NEXT: on = m_pUnit && Allowed(GUI_SetNextStatement); break;
     case ID_TEXTVIEW_SET_PC: on = Allowed(GUI_ViewSetPC); break;
     case ID_EXECUTE_SHOW_CONTEXT: on = Allowed(GUI_ShowExecutionContext); break;
-    case ID_EXECUTE_TOGGLE_BREAK: on = m_pUnit && Allowed(GUI_ToggleBreakpoint); break;
+    case ID_EXECUTE_TOGGLE_BREAK: on = Allowed(GUI_ToggleBreakpoint); break;
     case ID_EXECUTE_TOGGLE_WATCH: on = Allowed(GUI_ToggleWatchpoint) && assembly; break;
     case ID_EXECUTE_SET_WATCH: on = Allowed(GUI_SetWatchpoint) && one_row && !assembly; break;
     case ID_EDIT_COPY: on = (m_selStart != m_selEnd || m_bWholeLine) && Allowed(GUI_Copy); break;

@@ -217,6 +217,43 @@ TEST_P(EngineExecution, StepOutStopsInMainAtLine38) {
   EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("main"));
 }
 
+// A write of the pc register moves the thread: stopped on line 30 of fill
+// (0x8088), the pc written as 0x80c8 puts the thread in main on line 38
+// (record 37), its call stack made anew from there; a write of another
+// register (r0) leaves the thread's position and call stack as they were.
+TEST_P(EngineExecution, WritingThePCMovesTheThread) {
+  CDBE_BreakPoint *point = break_at_line(30);
+  run(DBE_METHOD_Go, thread());
+  hand_back(point);
+  std::vector<CQuillet *> banks = list_of(21, thread());
+  ASSERT_FALSE(banks.empty());
+  std::vector<CQuillet *> registers = list_of(21, banks[0]);
+  CDBE_Reg *pc = nullptr, *r0 = nullptr;
+  for (CQuillet *item : registers) {
+    CDBE_Reg *reg = static_cast<CDBE_Reg *>(item);
+    if (reg->IsProgramCounter()) pc = reg;
+    if (reg->GetName() == "r0") r0 = reg;
+  }
+  ASSERT_TRUE(pc && r0);
+
+  CDBE_CallStack *stack = thread()->GetCallStack();
+  r0->SetData(0x1234);
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, r0));
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8088u);
+  EXPECT_EQ(thread()->GetCallStack(), stack) << "the call stack was made anew";
+
+  pc->SetData(0x80c8);
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, pc));
+  ASSERT_NE(thread()->GetAsmLine(), nullptr);
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x80c8u);
+  EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("main"));
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  EXPECT_EQ(thread()->GetSourceLine()->GetLineNumber(), 37u);
+  std::vector<CQuillet *> frames = list_of(22, thread());
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[0])->GetName(), "main");
+}
+
 TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
   CDBE_Value *counter = evaluate("counter");
   ASSERT_NE(counter, nullptr);

@@ -26,6 +26,9 @@ const char kExisting[] = "A breakpoint already exists on this line.\nDo you want
 const char kAlready[] = "You were trying to set a breakpoint that already exists.";
 const char kBreakFailed[] = "Failed to set breakpoint(s).";
 const char kWatchFailed[] = "Failed to set watchpoint(s).";
+// The box of a point the engine refused says why first: the engine's words
+// for code 1358 (0x54E), as its report gives them.
+const char kDereferenceRefused[] = "The value cannot be dereferenced. (0x0000054E)";
 
 class ActionPtEngineTest : public RouterPointsFixture {
  protected:
@@ -112,7 +115,7 @@ const EngineAnswerCase kEngineAnswerCases[] = {
      Answer({1358}),
      0,
      {IDOK},
-     {kBreakFailed},
+     {kDereferenceRefused + std::string("\n") + kBreakFailed},
      {"The value cannot be dereferenced. (0x0000054E)"},
      true,
      1},
@@ -121,7 +124,7 @@ const EngineAnswerCase kEngineAnswerCases[] = {
      Answer({1358}),
      0,
      {IDOK},
-     {kWatchFailed},
+     {kDereferenceRefused + std::string("\n") + kWatchFailed},
      {"The value cannot be dereferenced. (0x0000054E)"},
      true,
      1},

@@ -194,7 +194,10 @@ struct CreateCase {
 const char kExisting[] = "A breakpoint already exists on this line.\nDo you want to remove it?";
 const char kAlready[] = "You were trying to set a breakpoint that already exists.";
 const char kBreakFailed[] = "Failed to set breakpoint(s).";
-const char kWatchFailed[] = "Failed to set watchpoint(s).";
+// A refusal's box says why first; code 0x80000006 has no words of its own,
+// so its report is the code.
+const char kUnnamedBreakFailed[] = "Error 0x80000006\nFailed to set breakpoint(s).";
+const char kUnnamedWatchFailed[] = "Error 0x80000006\nFailed to set watchpoint(s).";
 
 const CreateCase kCreateCases[] = {
     {"17730 with flag bit 1", 17730, false, {}, false, 2, {}, {}, false, 0},
@@ -204,8 +207,8 @@ const CreateCase kCreateCases[] = {
     {"16706 with flag bit 0", 16706, false, {}, false, 1, {IDOK}, {kAlready}, true, 1},
     {"0x80008746 with a point", 0x80008746, true, {}, false, 0, {}, {}, true, 2},
     {"3649 with a point", 3649, true, {}, false, 0, {}, {}, true, 2},
-    {"another failure", 0x80000006, false, {}, false, 0, {IDOK}, {kBreakFailed}, true, 1},
-    {"another failure of a watchpoint", 0x80000006, false, {}, true, 0, {IDOK}, {kWatchFailed}, true, 1},
+    {"another failure", 0x80000006, false, {}, false, 0, {IDOK}, {kUnnamedBreakFailed}, true, 1},
+    {"another failure of a watchpoint", 0x80000006, false, {}, true, 0, {IDOK}, {kUnnamedWatchFailed}, true, 1},
     {"another failure with flag bit 0", 0x80000006, false, {}, false, 1, {}, {}, true, 1},
     {"a further point in state 3", ROUTER_Ok, true, {0, 3}, false, 0, {IDOK}, {kBreakFailed}, true, 3},
 };

@@ -353,37 +353,64 @@ TEST_P(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_Step), 0);
 }
 
-TEST_P(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
-  testkit::MessageBoxSink boxes;
-  CDBE_Thread thread("main thread");
-  router_test::ObjectsScope objects(site_man_);
-  CUnit *unit = MakeUnit(&thread);
-  HMODULE trace = nullptr;
-  if (RealShell()) {
-    // Tracing switched on through the frame's trace support over the trace
-    // library's stand-in.
-    trace = router_test::TraceStandIn();
-    ASSERT_NE(trace, nullptr);
-    main_frame_.SetTraceLibrary(trace);
-    router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
-    ASSERT_EQ(MainFrame()->EnableTracing(TRUE), 1);
-    router_test::TraceStandIn();  // its calls forgotten
-  } else {
-    frame_.tracing = TRUE;
+// A run request the engine refuses: the unit is not running, the request
+// is over for whoever waits, tracing stops and the busy indicator it began
+// ends (no event will end it), its text gone from the status bar.
+struct RefusedRunCase {
+  const char *name;
+  unsigned long (CRouter::*request)(CDBE_Thread *);
+  int method;
+  const char *progress;
+};
+const RefusedRunCase kRefusedRunCases[] = {
+    {"Go", &CRouter::Go, DBE_METHOD_Go, "Running Image"},
+    {"Step", &CRouter::Step, DBE_METHOD_Step, "Stepping Image"},
+    {"Step In", &CRouter::StepIn, DBE_METHOD_StepIn, "Stepping Image"},
+};
+
+TEST_P(RouterOperationsTest, ARefusedRunRequestEndsTheRequestAndTheBusyIndicator) {
+  for (const RefusedRunCase &c : kRefusedRunCases) {
+    SCOPED_TRACE(c.name);
+    ResetObjects();
+    FakeEngineControl::Reset();
+    testkit::MessageBoxSink boxes;
+    CDBE_Thread thread("main thread");
+    router_test::ObjectsScope objects(site_man_);
+    CUnit *unit = MakeUnit(&thread);
+    HMODULE trace = nullptr;
+    if (RealShell()) {
+      // Tracing switched on through the frame's trace support over the trace
+      // library's stand-in.
+      trace = router_test::TraceStandIn();
+      ASSERT_NE(trace, nullptr);
+      main_frame_.SetTraceLibrary(trace);
+      router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
+      ASSERT_EQ(MainFrame()->EnableTracing(TRUE), 1);
+      router_test::TraceStandIn();  // its calls forgotten
+    } else {
+      frame_.tracing = TRUE;
+      frame_.tracing_started = frame_.tracing_stopped = 0;
+    }
+    int done_before = RequestsDone();
+    FakeEngineControl::Script(c.method, Refuse({4098}));
+    EXPECT_EQ((router_->*c.request)(&thread), 4098u);
+    EXPECT_FALSE(unit->IsRunning());
+    EXPECT_EQ(RequestsDone(), done_before + 1);
+    if (RealShell()) {
+      EXPECT_EQ(router_test::TraceCalls(trace),
+                (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
+      MainFrame()->EnableTracing(FALSE);
+      main_frame_.SetTraceLibrary(nullptr);
+    } else {
+      EXPECT_EQ(frame_.tracing_started, 1);
+      EXPECT_EQ(frame_.tracing_stopped, 1);
+    }
+    EXPECT_EQ(ProgressTexts().back(), c.progress);
+    EXPECT_FALSE(ProgressOn());
+    if (RealShell()) {
+      EXPECT_EQ(Pane(1), "");
+    }
   }
-  FakeEngineControl::Script(DBE_METHOD_Go, Refuse({4098}));
-  EXPECT_EQ(router_->Go(&thread), 4098u);
-  EXPECT_FALSE(unit->IsRunning());
-  EXPECT_EQ(RequestsDone(), 1);
-  if (RealShell()) {
-    EXPECT_EQ(router_test::TraceCalls(trace),
-              (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
-    main_frame_.SetTraceLibrary(nullptr);
-  } else {
-    EXPECT_EQ(frame_.tracing_started, 1);
-    EXPECT_EQ(frame_.tracing_stopped, 1);
-  }
-  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Running Image"});
 }
 
 struct SetPCCase {
@@ -420,6 +447,54 @@ TEST_P(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog)
     EXPECT_EQ(
         boxes.boxes()[0].text,
         "The new PC would not be consistent with the current stack. Do you wish to continue with the request?");
+  }
+}
+
+// A register write that moves the thread's PC is told to the unit's views as
+// a set PC is (the execution state changed, the selected frame the innermost
+// again); one that leaves the PC, or one the engine refuses, is not.
+struct RegisterWriteCase {
+  const char *name;
+  unsigned long long pc_after;
+  bool refused;
+  size_t notified;
+};
+const RegisterWriteCase kRegisterWriteCases[] = {
+    {"the PC moved", 0x80c8, false, 1},
+    {"the PC stays", 0x8088, false, 0},
+    {"the write refused", 0x80c8, true, 0},
+};
+
+TEST_P(RouterOperationsTest, ARegisterWriteThatMovesThePCShowsTheNewPlace) {
+  for (const RegisterWriteCase &c : kRegisterWriteCases) {
+    SCOPED_TRACE(c.name);
+    ResetObjects();
+    FakeEngineControl::Reset();
+    testkit::MessageBoxSink boxes;
+    // The thread's place and scope outlive it and its unit.
+    CDBE_AsmLine before(0x8088), after(c.pc_after);
+    CDBE_VariableScope scope;
+    CDBE_CallStackEntry selected("main");
+    CDBE_Thread thread("main thread");
+    router_test::ObjectsScope objects(site_man_);
+    CUnit *unit = MakeUnit(&thread);
+    thread.SetAsmLine(&before);
+    thread.SetVariableScope(&scope);
+    scope.SetCallStackEntry(&selected);
+    CDBE_RegBank bank("Current");
+    bank.SetThread(&thread);
+    CDBE_Reg reg("pc");
+    reg.SetBank(&bank);
+    EngineScript write = c.refused ? Refuse({4098}) : EngineScript();
+    write.fill = [&](CQuillet *, CQuillet *) { thread.SetAsmLine(&after); };
+    FakeEngineControl::Script(DBE_METHOD_SetData, write);
+    router_->SetData(&reg);
+    std::vector<router_test::Told> told = Notifications(SITE_ExecutionState);
+    ASSERT_EQ(told.size(), c.notified);
+    if (c.notified) {
+      EXPECT_EQ(told[0].unit, unit);
+      EXPECT_EQ(scope.GetCallStackEntry(), nullptr);
+    }
   }
 }
 

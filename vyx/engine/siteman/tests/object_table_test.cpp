@@ -31,6 +31,10 @@ TEST_P(ObjectTableTest, IdsStartAtOneAndAreNotReused) {
   CDBE_File *file = Own(new CDBE_File("main.c"));
   EXPECT_EQ(SITEMAN_Ok, site_->AddFileObject(file, FALSE));
   EXPECT_EQ(3, static_cast<CTEV3File *>(file->GetGUIHandle())->GetId());
+  // An engine file keeps its one object (no id is taken: the files below
+  // end at id 43).
+  EXPECT_EQ(SITEMAN_Ok, site_->AddFileObject(file, FALSE));
+  EXPECT_EQ(3, static_cast<CTEV3File *>(file->GetGUIHandle())->GetId());
   EXPECT_FALSE(site_->IsValidId(2));
   EXPECT_EQ(SITEMAN_BadId, site_->UnregisterObject(2));
 

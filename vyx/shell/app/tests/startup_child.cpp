@@ -5,7 +5,8 @@
 // and a connection (6), raises the configuration of a target of one
 // processor and thread (7; none with VYX_CHILD_TARGET=empty) and loads any
 // image (9).  It writes what it saw to the report named by VYX_CHILD_REPORT
-// (one "name=value" a line): the start's result, every box, the engine's
+// (one "name=value" a line): the start's result, every box (and whether the
+// splash window stood when it was shown), the engine's
 // calls, the file and connect mode the engine was given, the window's
 // title, menu, status panes and toolbars, the action point list; with
 // VYX_CHILD_PROBE it drives one group of the frame's services (status panes,
@@ -57,6 +58,8 @@ using testkit::FakeEngineControl;
 const unsigned long kQuietStopError = 5186;
 
 std::vector<std::string> g_boxes;
+// For each box, whether the splash window stood when it was shown.
+std::vector<bool> g_boxes_over_splash;
 // The engine errors raised by the probe (they outlive the engine's use).
 std::vector<std::unique_ptr<CDBE_Error>> g_errors;
 std::string g_image_request;
@@ -71,6 +74,7 @@ size_t g_next_answer = 0;
 
 int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
   g_boxes.push_back(text ? text : "");
+  g_boxes_over_splash.push_back(CSplashWnd::GetSplashWnd() != nullptr);
   return g_next_answer < g_answers.size() ? g_answers[g_next_answer++] : IDOK;
 }
 
@@ -791,6 +795,7 @@ class ChildApp : public CTEV3App {
       ChildReport &report = *g_report;
       report.line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
       for (const std::string &box : g_boxes) report.line("box", box);
+      for (bool over_splash : g_boxes_over_splash) report.line("box_over_splash", Flag(over_splash));
       report.line("closing_engine", EngineCalls(g_calls_at_start));
       report.line("go", g_go_report);
       report.line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") +

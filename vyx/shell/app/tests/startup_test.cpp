@@ -18,6 +18,7 @@ namespace {
 
 struct ChildRun {
   bool ended = false;
+  DWORD status = STILL_ACTIVE;  // the process's exit status
   std::multimap<std::string, std::string> lines;
   std::string one(const std::string &name) const {
     auto found = lines.find(name);
@@ -90,6 +91,7 @@ ChildRun RunChild(const std::string &arguments, std::vector<std::string> variabl
   if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, &block[0], nullptr, &start, &process)) {
     run.ended = WaitForSingleObject(process.hProcess, 90000) == WAIT_OBJECT_0;
     if (!run.ended) TerminateProcess(process.hProcess, 1);
+    GetExitCodeProcess(process.hProcess, &run.status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -566,27 +568,36 @@ TEST(StartupTest, TheCommandLineConnectModeReachesTheConnection) {
   }
 }
 
+// A start that fails ends the program with status 1 once its box is
+// answered; a start that goes on despite a box, and a normal end, with 0.
+// The box of a failed start is the user's to answer: the splash window, whose
+// timer ends it and the windows it owns, is gone before the box is shown.
 TEST(StartupTest, FailedAndPartialStarts) {
   const struct {
     const char *arguments;
     const char *variable;
     const char *start;
     const char *box;
+    DWORD status;
   } cases[] = {
       {"-nologo", "VYX_CHILD_ENGINE=none", "0",
-       "VYX initialisation failed. Ensure all the relevant OCXs are registered."},
-      {"-nologo child.zof", "VYX_CHILD_TARGET=empty", "1", "Please select a processor."},
-      {"-exec", "", "1", "No file was specified on command line!"},
-      {"-hal", "", "0", "Invalid option found: -hal"},
+       "VYX initialisation failed. Ensure all the relevant OCXs are registered.", 1},
+      {"", "VYX_CHILD_ENGINE=none", "0", "VYX initialisation failed. Ensure all the relevant OCXs are registered.",
+       1},
+      {"-nologo child.zof", "VYX_CHILD_TARGET=empty", "1", "Please select a processor.", 0},
+      {"-exec", "", "1", "No file was specified on command line!", 0},
+      {"-hal", "", "0", "Invalid option found: -hal", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.arguments);
     ChildRun run = RunChild(c.arguments, {c.variable});
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.one("start"), c.start);
+    EXPECT_EQ(run.status, c.status);
     std::vector<std::string> boxes = run.all("box");
     ASSERT_EQ(boxes.size(), 1u) << run.one("box");
     EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    EXPECT_EQ(run.one("box_over_splash"), "0");
   }
 }
 
@@ -638,6 +649,7 @@ struct ProgramRun {
   ShownBox box;
   bool ended = false;
   bool windows_besides_box = false;
+  DWORD status = STILL_ACTIVE;  // the process's exit status
 };
 
 // Runs a vyx.exe with the arguments in a folder, finds its box, presses OK
@@ -654,6 +666,7 @@ ProgramRun RunProgram(const std::string &program, const std::string &arguments, 
   if (run.box.window) PostMessageA(run.box.window, WM_COMMAND, IDOK, 0);
   run.ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
   if (!run.ended) TerminateProcess(process.hProcess, 1);
+  GetExitCodeProcess(process.hProcess, &run.status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return run;
@@ -664,6 +677,7 @@ TEST(ProgramTest, AnInvalidOptionShowsItsBoxAndTheProgramEnds) {
   ASSERT_NE(run.box.window, nullptr);
   EXPECT_EQ(run.box.text, "Invalid option found: -hal");
   EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 1u);
 }
 
 TEST(ProgramTest, WithoutTheCustomLibraryTheProgramSaysSoAndEnds) {
@@ -690,6 +704,7 @@ TEST(ProgramTest, WithoutTheCustomLibraryTheProgramSaysSoAndEnds) {
   EXPECT_EQ(run.box.caption, "Shared Library Load Failure");
   EXPECT_NE(run.box.text.find("'custom.dll' could not be found"), std::string::npos) << run.box.text;
   EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 1u);
 }
 
 }  // namespace

@@ -489,7 +489,8 @@ TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothi
 }
 
 // Open File: each chosen path is opened by the engine, its file object
-// registered with the site manager, and the path joins the recent files.
+// registered with the site manager (one object however often the file is
+// opened), and the path joins the recent files.
 TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFiles) {
   OnlyActions every_action;
   every_action.all_but = true;
@@ -508,10 +509,57 @@ TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFi
   FakeEngineControl::Script(23, open);
   ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
   EXPECT_EQ(asked, path);
-  EXPECT_NE(file.GetGUIHandle(), nullptr);
+  void *object = file.GetGUIHandle();
+  EXPECT_NE(object, nullptr);
+  ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
+  EXPECT_EQ(file.GetGUIHandle(), object);
   CRecentFileList *files = MainFrame()->GetRecentList(CMainFrame::kRecentFiles);
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(std::string((*files)[0]), path);
+}
+
+// Open File of a loaded image's own source opens it as the source of the
+// image's unit: the unit's window of the file comes to the front. A file of
+// no image (of the same name) is not the unit's: its window stays behind.
+TEST_F(SessionFileCommandsTest, OpenFileOfALoadedImagesSourceIsTheSourceOfTheImagesUnit) {
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+  std::string path = File("main.c");
+  std::ofstream(path) << "int main() { return 0; }\n";
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CDBE_Image engine_image("app.axf");
+  CImage *image = MakeImageObject(&engine_image);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(site_man_->LinkContained(image, unit), SITEMAN_Ok);
+  CDBE_File of_image("main.c"), of_no_image("main.c");
+  of_image.SetImage(&engine_image);
+  ASSERT_EQ(site_man_->AddFileObject(&of_image, FALSE), SITEMAN_Ok);
+  // The unit's window of the image's main.c.
+  vyx_fakes::FakeTextDocument *doc = site_frame().NewDocument();
+  CTEV3File *object = static_cast<CTEV3File *>(of_image.GetGUIHandle());
+  doc->SetContents(image, nullptr, object, ITextView::kModeSource);
+  vyx_fakes::FakeTextView *unit_view = doc->View();
+  ASSERT_EQ(site_man_->AttachView(unit, unit_view, object), SITEMAN_Ok);
+
+  const struct {
+    const char *name;
+    CDBE_File *file;
+    int brought_to_front;  // the unit's window, after
+  } cases[] = {
+      {"the image's source", &of_image, 1},
+      {"a file of no image", &of_no_image, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineScript open;
+    open.fill = FakeEngineControl::PutSingle(2, c.file);
+    FakeEngineControl::Script(23, open);
+    ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
+    EXPECT_EQ(unit_view->brought_to_front, c.brought_to_front);
+  }
 }
 
 TEST_F(SessionFileCommandsTest, SaveSessionWritesTheChosenFileAndCancelWritesNothing) {

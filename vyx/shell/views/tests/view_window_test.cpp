@@ -581,6 +581,45 @@ TEST_F(ViewWindowTest, DoubleClicksToggleABreakPointInTheMarginAndSelectAWordInT
   EXPECT_EQ(lines_.CallsOf("ModifyActionPoint").size(), before + 1);
 }
 
+// Toggle Breakpoint (F9) on the caret row is offered in every source window
+// while the action is allowed: in a window of no unit (a file no loaded image
+// knows) it says why no point can be set there (61488) and asks nothing of
+// the engine; in a unit's window it asks the engine for the point.
+TEST_F(ViewWindowTest, ToggleBreakpointInAWindowOfNoUnitSaysWhy) {
+  CTEV3View *no_unit = SourceView({"int a;", "int b;"}, nullptr);
+  CTEV3View *with_unit = SourceView({"int a;", "int b;"}, unit_);
+  ASSERT_TRUE(no_unit && with_unit);
+  struct Probe : public CCmdUpdate {
+    BOOL enabled = -1;
+    void Enable(BOOL bOn) override { enabled = bOn; }
+  };
+  const struct {
+    const char *name;
+    CTEV3View *view;
+    const char *box;
+    size_t asked;  // the engine's point requests
+  } cases[] = {
+      {"no unit", no_unit,
+       "There is no valid source file or the source file is not associated with a running image.", 0},
+      {"a unit", with_unit, nullptr, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe probe;
+    probe.m_nID = ID_EXECUTE_TOGGLE_BREAK;
+    c.view->OnCmdMsg(ID_EXECUTE_TOGGLE_BREAK, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    EXPECT_EQ(probe.enabled, TRUE);
+    c.view->SelectRange(0, 1, 0);
+    size_t before = lines_.CallsOf("ModifyActionPoint").size();
+    testkit::MessageBoxSink sink(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
+    c.view->SendMessage(WM_COMMAND, ID_EXECUTE_TOGGLE_BREAK);
+    std::vector<std::string> boxes;
+    for (const testkit::MessageBoxSink::Box &box : sink.boxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    EXPECT_EQ(lines_.CallsOf("ModifyActionPoint").size(), before + c.asked);
+  }
+}
+
 // A refused line request: its rows read as unreadable, no box, and the
 // range is not asked again while the view repaints.
 TEST_F(ViewWindowTest, RefusedRangeIsAskedOnceOverManyRepaints) {
