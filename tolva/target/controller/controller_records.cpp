@@ -72,6 +72,12 @@ int dbg_state_reset(DbgProcessorState *state) {
   return 0;
 }
 
+void dbg_task_discard_calls(DbgTask *task) {
+  if (!task || (!task->calls.pending && task->calls.depth == 0)) return;
+  DbgProcessorState *state = task->current_state ? task->current_state : task->first_state;
+  if (state && state->ops.discard_calls) state->ops.discard_calls(state);
+}
+
 void dbg_task_free(DbgTask *task) {
   if (!task) return;
   DbgController *controller = task->controller;
