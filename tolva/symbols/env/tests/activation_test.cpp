@@ -141,13 +141,16 @@ TEST_P(Activations, TextsNameAnActivationInPositionMode) {
   Toolbox toolbox(GetParam() == ByteOrder::big);
   Recursion recursion = stop_in_recursion(toolbox, GetParam());
   ASSERT_NE(nullptr, recursion.down);
+  // A caller's frame stands at the line of its call (4), the innermost one
+  // at its pc's line (5).
   struct Row {
     const char *text;
     uint32_t frame_address;
+    int32_t line;
   };
   const Row rows[] = {
-      {"down", kInnermost},    {"down\\-1", kMiddle},   {"\\-1", kMiddle},
-      {"down\\1", kOutermost}, {"down\\3", kInnermost}, {"#:down\\-2", kOutermost},
+      {"down", kInnermost, 5},    {"down\\-1", kMiddle, 4},   {"\\-1", kMiddle, 4},
+      {"down\\1", kOutermost, 4}, {"down\\3", kInnermost, 5}, {"#:down\\-2", kOutermost, 4},
   };
   Dbg_Environment current;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &current));
@@ -161,7 +164,7 @@ TEST_P(Activations, TextsNameAnActivationInPositionMode) {
     EXPECT_EQ(row.frame_address, env.frame_address) << row.text;
     EXPECT_EQ(1, env.frame_known) << row.text;
     EXPECT_EQ(recursion.image.at("down_back"), env.address) << row.text;
-    EXPECT_EQ(5, env.position.line) << row.text;
+    EXPECT_EQ(row.line, env.position.line) << row.text;
   }
 }
 
