@@ -12,8 +12,6 @@ namespace {
 
 using namespace testkit::image;
 
-constexpr std::uint32_t kSourceFile = 1;  // ring.c, the line program's only file
-
 // Compiled by hand from kLiskProgramSource (the .line marks give its lines
 // and columns).  r0-r3 arguments and result, r4-r7 kept by the callee, r13
 // sp (full descending), r14 lr.  Every Lisk instruction is a halfword but
@@ -129,42 +127,13 @@ values:
         .size   values, 12
 )";
 
-Variable variable(const std::string &name, TypeId type, Location location, std::uint32_t line) {
-  Variable v;
-  v.name = name;
-  v.type = type;
-  v.location = std::move(location);
-  v.decl_file = kSourceFile;
-  v.decl_line = line;
-  return v;
-}
-
-// A variable in one register over [begin, end).
-Variable in_register(const std::string &name, TypeId type, unsigned reg, std::uint32_t begin, std::uint32_t end,
-                     std::uint32_t line) {
-  return variable(name, type, Location::list({{begin, end, Expr().reg(reg)}}), line);
-}
-
 // A parameter that arrives in one register and is kept in another from kept on.
 Variable moved_parameter(const std::string &name, TypeId type, unsigned arrives, unsigned kept_in, Labels &at,
                          const char *start, const char *kept, const char *end, std::uint32_t line) {
-  return variable(
+  return source_variable(
       name, type,
       Location::list({{at(start), at(kept), Expr().reg(arrives)}, {at(kept), at(end), Expr().reg(kept_in)}}),
       line);
-}
-
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
-                     std::uint32_t line) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
-  s.decl_file = kSourceFile;
-  s.decl_line = line;
-  s.frame_base = Location::at(Expr().breg(kStackPointer, 0));
-  return s;
 }
 
 CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines) {
@@ -182,43 +151,43 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
   TypeId t_const_int_pointer = unit.add_type(pointer_to(unit.add_type(const_of(t_int))));
   TypeId t_three = unit.add_type(array_of(unit.add_type(const_of(t_int)), {{0, 2}}));
 
-  Variable ring = variable("ring", t_ring, Location::at(Expr().addr(at("ring"))), 31);
+  Variable ring = source_variable("ring", t_ring, Location::at(Expr().addr(at("ring"))), 31);
   ring.external = true;
-  unit.globals = {ring, variable("values", t_three, Location::at(Expr().addr(at("values"))), 32)};
+  unit.globals = {ring, source_variable("values", t_three, Location::at(Expr().addr(at("values"))), 32)};
 
-  Subprogram push = procedure("push", kVoid, at("push"), at("push_end"), 7);
-  push.parameters = {in_register("r", t_ring_pointer, 0, at("push"), at("push_end"), 7),
-                     in_register("x", t_int, 1, at("push"), at("push_end"), 7)};
+  Subprogram push = source_procedure("push", kVoid, at("push"), at("push_end"), 7);
+  push.parameters = {register_variable("r", t_ring_pointer, 0, at("push"), at("push_end"), 7),
+                     register_variable("x", t_int, 1, at("push"), at("push_end"), 7)};
 
-  Subprogram count = procedure("count", t_int, at("count"), at("count_end"), 13);
-  count.parameters = {in_register("r", t_const_ring_pointer, 0, at("count"), at("count") + 2, 13)};
+  Subprogram count = source_procedure("count", t_int, at("count"), at("count_end"), 13);
+  count.parameters = {register_variable("r", t_const_ring_pointer, 0, at("count"), at("count") + 2, 13)};
 
   // twice: the abstract instance only; its one use is inlined into fill.
   Subprogram twice;
   twice.name = "twice";
   twice.result = t_int;
   twice.external = false;
-  twice.decl_file = kSourceFile;
+  twice.decl_file = 1;  // ring.c, the line program's only file
   twice.decl_line = 18;
   twice.inline_value = dw::INL_declared_inlined;
-  twice.parameters = {variable("v", t_int, Location(), 18)};
+  twice.parameters = {source_variable("v", t_int, Location(), 18)};
 
-  Subprogram fill = procedure("fill", t_int, at("fill"), at("fill_end"), 23);
+  Subprogram fill = source_procedure("fill", t_int, at("fill"), at("fill_end"), 23);
   fill.frame_base = Location::list({{at("fill"), at("fill_body"), Expr().breg(kStackPointer, 0)},
                                     {at("fill_body"), at("fill_end"), Expr().breg(kStackPointer, 20)}});
   fill.parameters = {
       moved_parameter("r", t_ring_pointer, 0, 5, at, "fill", "fill_body", "fill_end", 23),
       moved_parameter("x", t_const_int_pointer, 1, 6, at, "fill", "fill_body", "fill_count", 23),
       moved_parameter("n", t_int, 2, 7, at, "fill", "fill_body", "fill_count", 23)};
-  fill.locals = {in_register("i", t_int, 4, at("fill_i"), at("fill_count"), 25)};
+  fill.locals = {register_variable("i", t_int, 4, at("fill_i"), at("fill_count"), 25)};
   InlinedCall call;
   call.origin = 2;  // twice
   call.low_pc = at("fill_twice");
   call.high_pc = at("fill_twice_end");
-  call.parameters = {in_register("v", t_int, 0, at("fill_twice"), at("fill_twice_end"), 18)};
+  call.parameters = {register_variable("v", t_int, 0, at("fill_twice"), at("fill_twice_end"), 18)};
   fill.inlined_calls = {call};
 
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 34);
+  Subprogram main = source_procedure("main", t_int, at("main"), at("main_end"), 34);
   main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
                                     {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
 

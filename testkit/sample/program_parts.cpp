@@ -44,6 +44,40 @@ std::uint32_t Labels::operator()(const std::string &name) {
   return 0;
 }
 
+namespace program_parts {
+// The program's source file: the first file of its line program.
+constexpr std::uint32_t kSourceFile = 1;
+}  // namespace program_parts
+
+image::Subprogram source_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
+                                   std::uint32_t high, std::uint32_t line) {
+  image::Subprogram s;
+  s.name = name;
+  s.result = result;
+  s.low_pc = low;
+  s.high_pc = high;
+  s.decl_file = program_parts::kSourceFile;
+  s.decl_line = line;
+  s.frame_base = image::Location::at(image::Expr().breg(kStackPointer, 0));
+  return s;
+}
+
+image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,
+                                std::uint32_t line) {
+  image::Variable v;
+  v.name = name;
+  v.type = type;
+  v.location = std::move(location);
+  v.decl_file = program_parts::kSourceFile;
+  v.decl_line = line;
+  return v;
+}
+
+image::Variable register_variable(const std::string &name, image::TypeId type, unsigned reg, std::uint32_t begin,
+                                  std::uint32_t end, std::uint32_t line) {
+  return source_variable(name, type, image::Location::list({{begin, end, image::Expr().reg(reg)}}), line);
+}
+
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
   image::DwarfResult dwarf = image::emit_dwarf(debug, order);

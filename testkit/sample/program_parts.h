@@ -37,6 +37,17 @@ class Labels {
   std::string missing;
 };
 
+// What every program's description writes alike, declared in its source file
+// (the first file of its line program): a procedure whose frame base is the
+// stack pointer, a variable at a location, and a variable held in one
+// register over [begin, end).
+image::Subprogram source_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
+                                   std::uint32_t high, std::uint32_t line);
+image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,
+                                std::uint32_t line);
+image::Variable register_variable(const std::string &name, image::TypeId type, unsigned reg, std::uint32_t begin,
+                                  std::uint32_t end, std::uint32_t line);
+
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,

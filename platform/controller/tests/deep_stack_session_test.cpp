@@ -11,7 +11,6 @@
 #include "dwarf_producer.h"
 #include "program_parts.h"
 #include "sample_session.h"
-#include "scratch_file.h"
 
 // Hand-worked facts of the program (every instruction 4 bytes; the start-up
 // ends at 0x801C): down at 0x801C, its base case at 0x8028 (deep.c:5), its
@@ -85,26 +84,17 @@ main_end:
         .size   main, main_end - main
 )";
 
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
+// A procedure whose push of r4 and lr, its first instruction, moves the
+// frame base by 8.
+Subprogram pushing_procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
+                             std::uint32_t line) {
+  Subprogram s = testkit::sample::source_procedure(name, result, low, high, line);
   s.frame_base = Location::list(
       {{low, low + 4, Expr().breg(kStackPointer, 0)}, {low + 4, high, Expr().breg(kStackPointer, 8)}});
   return s;
 }
 
-Variable in_r4(const std::string &name, TypeId type, std::uint32_t begin, std::uint32_t end) {
-  Variable v;
-  v.name = name;
-  v.type = type;
-  v.location = Location::list({{begin, end, Expr().reg(4)}});
-  return v;
-}
-
-std::string image_bytes() {
+std::vector<std::uint8_t> image_bytes() {
   testkit::asm_::Result assembled =
       testkit::asm_::assemble(std::string(testkit::sample::kStartupAssembly) + kAssembly);
   testkit::sample::Labels at(assembled);
@@ -118,10 +108,10 @@ std::string image_bytes() {
   unit.high_pc = at("main_end");
   unit.lines = converted.lines;
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
-  Subprogram down = procedure("down", t_int, at("down"), at("down_end"));
-  down.parameters = {in_r4("n", t_int, at("down_body") + 4, at("down_end"))};
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"));
-  main.locals = {in_r4("depth", t_int, at("main_body") + 4, at("main_end"))};
+  Subprogram down = pushing_procedure("down", t_int, at("down"), at("down_end"), 2);
+  down.parameters = {testkit::sample::register_variable("n", t_int, 4, at("down_body") + 4, at("down_end"), 2)};
+  Subprogram main = pushing_procedure("main", t_int, at("main"), at("main_end"), 9);
+  main.locals = {testkit::sample::register_variable("depth", t_int, 4, at("main_body") + 4, at("main_end"), 11)};
   unit.subprograms = {down, main};
 
   DebugInfo debug;
@@ -141,24 +131,18 @@ std::string image_bytes() {
   options.flags = testkit::sample::kStandardElfFlags;
   std::vector<std::uint8_t> elf;
   EXPECT_EQ("", testkit::sample::write_program_elf(converted.image, debug, ByteOrder::little, options, elf));
-  return std::string(elf.begin(), elf.end());
+  return elf;
 }
 
-class DeepStack : public ControllerSession {
+class DeepStack : public BuiltProgramSession {
  protected:
-  void SetUp() override {
-    ControllerSession::SetUp();
-    if (HasFatalFailure()) return;
-    load_caught(image.name());
-  }
+  DeepStack() : BuiltProgramSession("deep.elf", image_bytes()) {}
   // Runs to the base case, 2001 activations of down deep.
   void run_to_the_base() {
     EXPECT_EQ(run("break deep.c:5"), "Breakpoint set at 0x00008028 in down at deep.c:5\n");
     std::string shown = run("go");
     EXPECT_NE(shown.find("  at 0x00008028 in down at deep.c:5\n"), std::string::npos) << shown;
   }
-
-  testkit::ScratchFile image{"deep.elf", image_bytes()};
 };
 
 TEST_F(DeepStack, WhereShowsTheFramesDownToTheFixedDepth) {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lisk_program.h"
 #include "sample_session.h"
-#include "scratch_file.h"
 
 // Hand-worked facts of the program (addresses from its assembly; Lisk
 // instructions 2 bytes, BL 4, Qor ones 4): _start at 0x8000 calls main (BL
@@ -27,22 +27,15 @@ namespace {
 
 bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-std::string image_bytes() {
+std::vector<std::uint8_t> image_bytes() {
   testkit::sample::LiskProgram program = testkit::sample::build_lisk_program();
   EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
+  return program.elf;
 }
 
-class LiskSession : public ControllerSession {
+class LiskSession : public BuiltProgramSession {
  protected:
-  void SetUp() override {
-    ControllerSession::SetUp();
-    if (HasFatalFailure()) return;
-    std::string shown = load_caught(image.name());
-    EXPECT_FALSE(contains(shown, "WARNING")) << shown;
-  }
-
-  testkit::ScratchFile image{"ring.elf", image_bytes()};
+  LiskSession() : BuiltProgramSession("ring.elf", image_bytes()) {}
 };
 
 TEST_F(LiskSession, ACallInALoopsBodyShowsItsCallerOnTheBodysLine) {
