@@ -106,7 +106,9 @@ TEST_P(LiskCallers, EachFrameStandsWhereItsProducerReadsIt) {
   const std::vector<Frame> &frames = GetParam().frames;
   for (size_t level = 0; level < frames.size(); ++level) {
     SCOPED_TRACE(testing::Message() << "frame " << level);
-    if (level > 0) ASSERT_EQ(0, Dbg_PrevFrame(state, &env));
+    if (level > 0) {
+      ASSERT_EQ(0, Dbg_PrevFrame(state, &env));
+    }
     const Frame &frame = frames[level];
     EXPECT_EQ(frame.address, env.address);
     EXPECT_EQ(frame.frame_address, env.frame_address);
@@ -117,7 +119,9 @@ TEST_P(LiskCallers, EachFrameStandsWhereItsProducerReadsIt) {
     }
     ASSERT_NE(nullptr, env.procedure);
     EXPECT_STREQ(frame.procedure, env.procedure->name);
-    if (frame.line > 0) EXPECT_EQ(frame.line, env.position.line);
+    if (frame.line > 0) {
+      EXPECT_EQ(frame.line, env.position.line);
+    }
   }
   EXPECT_EQ(ErrMess_AtStackBase, Dbg_PrevFrame(state, &env));
 }
