@@ -198,21 +198,8 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
 // Call frames: the CFA is sp on entry; fill's push of five registers moves
 // it by 20, main's of two by 8.
 FrameInfo frames(Producer producer, Labels &at) {
-  FrameInfo frames;
-  frames.convention = producer == Producer::maker ? CfaConvention::maker : CfaConvention::standard;
-  Cie cie;
-  cie.code_alignment = 2;  // Lisk code advances by halfwords
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  frames.cies = {cie};
-  auto leaf = [&](const char *start, const char *end) {
-    Fde fde;
-    fde.start = at(start);
-    fde.length = at(end) - at(start);
-    return fde;
-  };
-  Fde fill = leaf("fill", "fill_end");
+  FrameInfo frames = entry_frames(producer == Producer::maker ? CfaConvention::maker : CfaConvention::standard);
+  Fde fill = code_frame(at, "fill", "fill_end");
   fill.instructions.advance(at("fill_body") - at("fill"))
       .def_cfa_offset(20)
       .offset(kLinkRegister, -4)
@@ -220,9 +207,9 @@ FrameInfo frames(Producer producer, Labels &at) {
       .offset(6, -12)
       .offset(5, -16)
       .offset(4, -20);
-  Fde main = leaf("main", "main_end");
+  Fde main = code_frame(at, "main", "main_end");
   main.instructions.advance(at("main_body") - at("main")).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
-  frames.fdes = {leaf("push", "push_end"), leaf("count", "count_end"), fill, main};
+  frames.fdes = {code_frame(at, "push", "push_end"), code_frame(at, "count", "count_end"), fill, main};
   return frames;
 }
 

@@ -78,6 +78,25 @@ image::Variable register_variable(const std::string &name, image::TypeId type, u
   return source_variable(name, type, image::Location::list({{begin, end, image::Expr().reg(reg)}}), line);
 }
 
+image::FrameInfo entry_frames(image::CfaConvention convention) {
+  image::FrameInfo frames;
+  frames.convention = convention;
+  image::Cie cie;
+  cie.code_alignment = 2;
+  cie.data_alignment = -4;
+  cie.return_register = kLinkRegister;
+  cie.initial.def_cfa(kStackPointer, 0);
+  frames.cies = {cie};
+  return frames;
+}
+
+image::Fde code_frame(Labels &at, const std::string &start, const std::string &end) {
+  image::Fde fde;
+  fde.start = at(start);
+  fde.length = at(end) - at(start);
+  return fde;
+}
+
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
   image::DwarfResult dwarf = image::emit_dwarf(debug, order);

@@ -48,6 +48,14 @@ image::Variable source_variable(const std::string &name, image::TypeId type, ima
 image::Variable register_variable(const std::string &name, image::TypeId type, unsigned reg, std::uint32_t begin,
                                   std::uint32_t end, std::uint32_t line);
 
+// Call frames as the programs describe them: one CIE whose CFA is the stack
+// pointer on entry (code alignment 2, by which Lisk and Qor code both
+// advance; data alignment -4; the return address in lr), in the convention
+// of the producer; and the FDE of the code over [start, end), without
+// instructions.
+image::FrameInfo entry_frames(image::CfaConvention convention);
+image::Fde code_frame(Labels &at, const std::string &start, const std::string &end);
+
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,

@@ -116,13 +116,9 @@ std::vector<std::uint8_t> image_bytes() {
 
   DebugInfo debug;
   debug.units = {unit};
-  Cie cie;
-  cie.initial.def_cfa(kStackPointer, 0);
-  debug.frames.cies = {cie};
+  debug.frames = testkit::sample::entry_frames(CfaConvention::standard);
   for (const char *name : {"down", "main"}) {
-    Fde fde;
-    fde.start = at(name);
-    fde.length = at(std::string(name) + "_end") - fde.start;
+    Fde fde = testkit::sample::code_frame(at, name, std::string(name) + "_end");
     fde.instructions.advance(4).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
     debug.frames.fdes.push_back(fde);
   }
