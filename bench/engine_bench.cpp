@@ -60,17 +60,18 @@ bool start(debug_session::Session &session, debug_session::StringConsole &consol
   return true;
 }
 
-void model_evaluations() {
+// Each part answers false when it could not measure what it should.
+bool model_evaluations() {
   debug_session::StringConsole console;
   debug_session::Session session(console);
   Dbg_SymTable *table = nullptr;
-  if (!start(session, console, kSampleImage, table)) return;
+  if (!start(session, console, kSampleImage, table)) return false;
   DbgProcessorState *state = session.state();
   StopFacts stop;
   if (run_to_address(session, state, kFillLine30, stop) != 0 || stop.pc != kFillLine30) {
     printf("model: the sample does not stop at line 30 of fill: %s\n", stop.stop_text.c_str());
     session.finish();
-    return;
+    return false;
   }
   Dbg_Environment env = {};
   current_environment(session, state, env);
@@ -80,7 +81,7 @@ void model_evaluations() {
     if (evaluate(session, state, env, "pt", facts) != 0 || facts.child_count != 2) {
       printf("model: pt does not evaluate (%d): %s\n", i, facts.text.c_str());
       session.finish();
-      return;
+      return false;
     }
   }
   double seconds = seconds_since(start_time);
@@ -94,7 +95,7 @@ void model_evaluations() {
   if (set_pc(session, state, kHalt) != 0 || set_breakpoint(session, state, point) != 0) {
     printf("model: cannot set the breakpoint at the loop\n");
     session.finish();
-    return;
+    return false;
   }
   // The simulator's count of instructions, first of its counters.
   auto instructions = [&] {
@@ -109,20 +110,22 @@ void model_evaluations() {
     Clock::time_point run_start = Clock::now();
     if (run_program(session, state, RunKind::go, false, stop) != 0 || stop.program_state != DbgState_Breakpoint) {
       printf("model: the run did not stop at the breakpoint: %s\n", stop.stop_text.c_str());
-      break;
+      session.finish();
+      return false;
     }
     runs.push_back(seconds_since(run_start));
   }
   print_spread("model: run to a breakpoint one step on", runs);
   printf("%-44s %10.2f\n", "model: instructions per run", double(instructions() - before) / double(kBreakpointRuns));
   session.finish();
+  return true;
 }
 
-void model_lines() {
+bool model_lines() {
   debug_session::StringConsole console;
   debug_session::Session session(console);
   Dbg_SymTable *table = nullptr;
-  if (!start(session, console, engine_bench_lines::kImageName, table)) return;
+  if (!start(session, console, engine_bench_lines::kImageName, table)) return false;
   DbgProcessorState *state = session.state();
   LineMap map;
   Clock::time_point start_time = Clock::now();
@@ -133,13 +136,16 @@ void model_lines() {
   int read = read_source_lines(session, state, table, engine_bench_lines::kSourceName, 1,
                                engine_bench_lines::kLineCount, map, lines);
   double read_seconds = seconds_since(start_time);
-  if (built != 0 || read != 0 || lines.size() != size_t(engine_bench_lines::kLineCount) || !lines[2].code_starts) {
+  const bool measured =
+      built == 0 && read == 0 && lines.size() == size_t(engine_bench_lines::kLineCount) && lines[2].code_starts;
+  if (!measured) {
     printf("model: the source lines were not read: %s\n", session.error_text(built ? built : read).c_str());
   } else {
     printf("%-44s %10.2f ms (once per image)\n", "model: map of the lines with code", build_seconds * 1e3);
     printf("%-44s %10.2f ms\n", "model: 10,000 source lines read and marked", read_seconds * 1e3);
   }
   session.finish();
+  return measured;
 }
 
 }  // namespace
@@ -152,10 +158,12 @@ int main() {
     printf("engine_bench: %s\n", error.c_str());
     return 1;
   }
-  engine_bench::model_evaluations();
-  engine_bench::model_lines();
+  // A part whose input is missing, or that does not run as it should,
+  // measured nothing: the benchmark fails.
+  bool measured = engine_bench::model_evaluations();
+  measured = engine_bench::model_lines() && measured;
 #ifdef _WIN32
-  engine_bench::control_figures();
+  measured = engine_bench::control_figures() && measured;
 #endif
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -208,9 +208,9 @@ class Connection {
   CDBE_Thread *thread_ = nullptr;
 };
 
-void sample_figures() {
+bool sample_figures() {
   Connection connection;
-  if (!connection.open(kSampleImage)) return;
+  if (!connection.open(kSampleImage)) return false;
   Engine &engine = connection.engine_;
 
   // The dispatch alone: PollExecution, which the calling thread answers.
@@ -227,7 +227,7 @@ void sample_figures() {
   for (int i = 0; i < kRoundTrips; ++i) {
     if (engine.Call(1, &nothing) != 0) {
       printf("control: GetData failed\n");
-      return;
+      return false;
     }
   }
   seconds = seconds_since(start);
@@ -239,7 +239,7 @@ void sample_figures() {
   if (!line30 || !connection.go() || !connection.thread_->GetAsmLine() ||
       connection.thread_->GetAsmLine()->GetAddress() != kFillLine30) {
     printf("control: the sample does not stop at line 30 of fill\n");
-    return;
+    return false;
   }
   engine.Call(5, line30);
   CDBE_Expression expression("pt", connection.thread_);
@@ -251,7 +251,7 @@ void sample_figures() {
     CDBE_Value *value = engine.Call(3, &expression, &single) == 0 ? single.GetValueOut() : nullptr;
     if (!value || value->GetElementNumber() != 2) {
       printf("control: pt does not evaluate (%d)\n", i);
-      return;
+      return false;
     }
     values.push_back(value);
   }
@@ -274,14 +274,14 @@ void sample_figures() {
   CDBE_BreakPoint *loop = nullptr;
   if (engine.Call(20, &request, nullptr) != 0 || !(loop = connection.break_at(kHalt))) {
     printf("control: cannot set the breakpoint at the loop\n");
-    return;
+    return false;
   }
   std::vector<double> bounds, whole;
   for (int i = 0; i < kBreakpointRuns; ++i) {
     Clock::time_point asked = Clock::now();
     if (!connection.go()) {
       printf("control: the run did not stop\n");
-      return;
+      return false;
     }
     Clock::time_point started, stopped;
     connection.sink_.last_run(started, stopped);
@@ -291,15 +291,16 @@ void sample_figures() {
   print_spread("control: ExecutionStarted to ExecutionStopped", bounds);
   print_spread("control: Go called to ExecutionStopped", whole);
   engine.Call(5, loop);
+  return true;
 }
 
-void lines_figures() {
+bool lines_figures() {
   Connection connection;
-  if (!connection.open(engine_bench_lines::kImageName)) return;
+  if (!connection.open(engine_bench_lines::kImageName)) return false;
   CDBE_File *file = connection.sink_.file(engine_bench_lines::kSourceName);
   if (!file) {
     printf("control: the image names no %s\n", engine_bench_lines::kSourceName);
-    return;
+    return false;
   }
   // The whole file in one request, then as the source document asks for
   // it, 512 rows at a time.
@@ -313,7 +314,7 @@ void lines_figures() {
     Clock::time_point start = Clock::now();
     if (connection.engine_.Call(24, &request, &lines) != 0) {
       printf("control: GetLines failed\n");
-      return;
+      return false;
     }
     whole.push_back(seconds_since(start));
     CDBEC_InList handed;
@@ -325,7 +326,7 @@ void lines_figures() {
     connection.engine_.Call(5, &handed);
     if (count != engine_bench_lines::kLineCount) {
       printf("control: GetLines gave %d lines\n", count);
-      return;
+      return false;
     }
     // Each request timed alone; its rows handed back after it.
     double parts = 0;
@@ -351,11 +352,12 @@ void lines_figures() {
          whole[whole.size() / 2] * 1e3, first * 1e3);
   printf("%-44s %10.2f ms (median of 10)\n", "control: the same in 512-row requests",
          windows[windows.size() / 2] * 1e3);
+  return true;
 }
 
 }  // namespace
 
-void control_figures() {
+bool control_figures() {
   AfxGetApp()->InitApplication();
   InitialiseQuilletDLL();
   HMODULE library = ::LoadLibraryA("QorEngine.dll");
@@ -365,10 +367,10 @@ void control_figures() {
           : nullptr;
   if (!reg || reg() != S_OK) {
     printf("control: QorEngine.dll cannot be registered\n");
-    return;
+    return false;
   }
-  sample_figures();
-  lines_figures();
+  bool measured = sample_figures();
+  return lines_figures() && measured;
 }
 
 }  // namespace engine_bench

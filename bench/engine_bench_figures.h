@@ -27,8 +27,9 @@ double seconds_since(Clock::time_point start);
 void print_spread(const char *what, std::vector<double> seconds);
 
 #ifdef _WIN32
-// The engine control's figures (engine_bench_control.cpp).
-void control_figures();
+// The engine control's figures (engine_bench_control.cpp); false when a
+// part could not measure what it should.
+bool control_figures();
 #endif
 
 }  // namespace engine_bench

@@ -1,5 +1,6 @@
 // The call stack: the current frame and each caller outward, as the toolbox
-// unwinds them.
+// unwinds them (down to the stack base, which the toolbox also answers at
+// its fixed depth).
 #include <stdio.h>
 
 #include <string>
@@ -10,10 +11,6 @@
 
 namespace dbgctl {
 namespace {
-
-// More frames than any real stack holds: a stack that never reaches its
-// base is cut here.
-constexpr int kMaxFrames = 256;
 
 // The parameter list follows the procedure's name when the name is overloaded.
 std::string describe_frame(const Dbg_Pos &position, const std::string &parameters) {
@@ -44,7 +41,7 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
   Dbg_Environment env;
   int result = current_environment(context, env);
   if (result != 0) return report_failure(context, "where", result);
-  for (int level = 0; level < kMaxFrames; ++level) {
+  for (int level = 0;; ++level) {
     Dbg_Pos position = {};
     result = toolbox.get<Export::Dbg_EnvironmentToPos>()(state, &env, &position);
     if (result != 0) return report_failure(context, "where", result);
@@ -56,8 +53,6 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
     if (result == ErrMess_AtStackBase) return CommandStatus::done;
     if (result != 0) return report_failure(context, "where", result);
   }
-  context.console.print("(more frames follow)\n");
-  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

@@ -44,6 +44,11 @@ std::uint32_t Labels::operator()(const std::string &name) {
   return 0;
 }
 
+namespace program_parts {
+// The program's source file: the first file of its line program.
+constexpr std::uint32_t kSourceFile = 1;
+}  // namespace program_parts
+
 image::Subprogram unit_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
                                  std::uint32_t high, std::uint32_t line) {
   image::Subprogram s;
@@ -51,10 +56,40 @@ image::Subprogram unit_procedure(const std::string &name, image::TypeId result, 
   s.result = result;
   s.low_pc = low;
   s.high_pc = high;
-  s.decl_file = 1;
+  s.decl_file = program_parts::kSourceFile;
   s.decl_line = line;
   s.frame_base = image::Location::at(image::Expr().breg(kStackPointer, 0));
   return s;
+}
+
+image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,
+                                std::uint32_t line) {
+  image::Variable v;
+  v.name = name;
+  v.type = type;
+  v.location = std::move(location);
+  v.decl_file = program_parts::kSourceFile;
+  v.decl_line = line;
+  return v;
+}
+
+image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line) {
+  image::Variable v = source_variable(name, type, image::Location::at(image::Expr().addr(address)), line);
+  v.external = true;
+  return v;
+}
+
+image::Variable register_variable(const std::string &name, image::TypeId type, unsigned reg, std::uint32_t begin,
+                                  std::uint32_t end, std::uint32_t line) {
+  return source_variable(name, type, image::Location::list({{begin, end, image::Expr().reg(reg)}}), line);
+}
+
+image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset) {
+  image::Member m;
+  m.name = name;
+  m.type = type;
+  m.offset = offset;
+  return m;
 }
 
 image::Cie entry_cie(std::uint32_t code_alignment) {
@@ -66,23 +101,18 @@ image::Cie entry_cie(std::uint32_t code_alignment) {
   return cie;
 }
 
-image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset) {
-  image::Member m;
-  m.name = name;
-  m.type = type;
-  m.offset = offset;
-  return m;
+image::FrameInfo entry_frames(image::CfaConvention convention) {
+  image::FrameInfo frames;
+  frames.convention = convention;
+  frames.cies = {entry_cie(2)};
+  return frames;
 }
 
-image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line) {
-  image::Variable v;
-  v.name = name;
-  v.type = type;
-  v.location = image::Location::at(image::Expr().addr(address));
-  v.external = true;
-  v.decl_file = 1;
-  v.decl_line = line;
-  return v;
+image::Fde code_frame(Labels &at, const std::string &start, const std::string &end) {
+  image::Fde fde;
+  fde.start = at(start);
+  fde.length = at(end) - at(start);
+  return fde;
 }
 
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,

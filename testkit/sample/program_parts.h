@@ -37,20 +37,31 @@ class Labels {
   std::string missing;
 };
 
-// A procedure declared on a line of its unit's first file (the line
-// program's file 1), over a code range; its frame base is sp, which a
-// procedure that moves sp or keeps a frame pointer replaces.
+// What every program's description writes alike, declared in its unit's
+// first file (the line program's file 1).  A procedure over a code range
+// whose frame base is sp, which a procedure that moves sp or keeps a frame
+// pointer replaces:
 image::Subprogram unit_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
                                  std::uint32_t high, std::uint32_t line);
+// a variable at a location, an external variable at an address, and a
+// variable held in one register over [begin, end):
+image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,
+                                std::uint32_t line);
+image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line);
+image::Variable register_variable(const std::string &name, image::TypeId type, unsigned reg, std::uint32_t begin,
+                                  std::uint32_t end, std::uint32_t line);
+// A data member of a structure at a byte offset.
+image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset);
+
 // The call frames' common entry of these programs: the CFA is sp on entry
 // and lr holds the return address, data offsets factored by -4; code
 // advances by `code_alignment` bytes (2 where Lisk code is).
 image::Cie entry_cie(std::uint32_t code_alignment = 4);
-// A data member of a structure at a byte offset.
-image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset);
-// An external variable at an address, declared at a line of the unit's first
-// file.
-image::Variable global(const std::string &name, image::TypeId type, std::uint32_t address, std::uint32_t line);
+// Call frames of that one entry, with code alignment 2 (by which Lisk and
+// Qor code both advance), in the convention of the producer; and the FDE of
+// the code over [start, end), without instructions.
+image::FrameInfo entry_frames(image::CfaConvention convention);
+image::Fde code_frame(Labels &at, const std::string &start, const std::string &end);
 
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.

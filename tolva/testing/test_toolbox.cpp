@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "controller_internal.h"
+#include "controller_services.h"
 #include "core_kind.h"
 #include "dbg_callback.h"
 #include "dbg_environment.h"
@@ -67,11 +68,17 @@ Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
   state_.program_state = DbgState_Stopped;
   state_.long_operation = 1;
   dbg_state_reset_frame_regs(&state_, 0);
+  // As Dbg_Initialise does: the breakpoint records go when the toolbox ends.
+  if (const auto register_point_finaliser = dbg_controller_services()->register_point_finaliser)
+    register_point_finaliser(&state_);
 }
 
 Toolbox::~Toolbox() {
-  // As Dbg_Finalise does: the finalisation procedures first (they free what
-  // the debugger's variables hold).
+  // As ending a task does: a target call that stopped before it returned is
+  // abandoned with its breakpoint.  Then as Dbg_Finalise does: the
+  // finalisation procedures (they free the breakpoints and what the
+  // debugger's variables hold).
+  dbg_task_discard_calls(&task_);
   dbg_run_finalise_list(&controller_);
   while (task_.symbols.images) {
     Dbg_SymTable *table = task_.symbols.images->table;

@@ -126,6 +126,22 @@ TEST_F(SampleDebugging, CallStackHasEveryCallerOutToStart) {
             "#3   0x00008010 in _start+0x10\n");
 }
 
+// A call from an expression that stops at a breakpoint before it returns
+// stays pending, its frames on the stack out to the call link (0); the
+// session then ends with it pending, which leaves nothing behind (the
+// sanitizer builds report any record not freed).
+TEST_F(SampleDebugging, ACallThatStopsInsideStaysPendingToTheSessionsEnd) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("print fill(1)", {Export::Dbg_EvalExpr})) return;
+  EXPECT_EQ(run("print fill(1)"), "print: " + session.stop_text(DbgState_Breakpoint) + "\n");
+  if (!available_for("where", {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos}))
+    return;
+  EXPECT_EQ(run("where"),
+            "#0   0x0000802c in add_point at sample.c:16\n"
+            "#1   0x00008090 in fill at sample.c:30\n"
+            "#2   0x00000000\n");
+}
+
 TEST_F(SampleDebugging, StepOutReturnsToTheCaller) {
   if (!stop_in_add_point()) return;
   if (!available_for("finish", {Export::Dbg_StepOut})) return;

@@ -28,6 +28,13 @@ bool ControllerSession::available_for(const std::string &line, std::initializer_
   return true;
 }
 
+void BuiltProgramSession::SetUp() {
+  ControllerSession::SetUp();
+  if (HasFatalFailure()) return;
+  std::string shown = load_caught(image.name());
+  EXPECT_EQ(shown.find("WARNING"), std::string::npos) << shown;
+}
+
 void SampleSession::SetUp() {
   ControllerSession::SetUp();
   if (HasFatalFailure()) return;

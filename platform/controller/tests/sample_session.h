@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "command_runner.h"
 #include "command_support.h"
 #include "console.h"
+#include "scratch_file.h"
 #include "session.h"
 #include "text_lines.h"
 
@@ -43,6 +45,18 @@ class ControllerSession : public ::testing::Test {
   Session session{console};
   CommandRunner runner{session, console};
   CommandStatus last = CommandStatus::done;
+};
+
+// The same, with a program the test kit builds in code written into a
+// scratch file and loaded with its end caught; a load that warns about the
+// image is a test failure.
+class BuiltProgramSession : public ControllerSession {
+ protected:
+  BuiltProgramSession(const std::string &name, const std::vector<std::uint8_t> &elf)
+      : image(name, elf.data(), elf.size()) {}
+  void SetUp() override;
+
+  testkit::ScratchFile image;
 };
 
 // The same, with the sample program loaded and its end caught: the program

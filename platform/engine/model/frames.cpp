@@ -135,13 +135,13 @@ int frame_position(const Session &session, DbgProcessorState *state, const Dbg_E
   return 0;
 }
 
-int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out, size_t max_frames) {
+int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out) {
   out.clear();
   if (int missing = need(session, {Export::Dbg_PrevFrame})) return missing;
   Dbg_Environment env;
   int result = current_environment(session, state, env);
   if (result != 0) return result;
-  for (int32_t level = 0; size_t(level) < max_frames; ++level) {
+  for (int32_t level = 0;; ++level) {
     FrameFacts frame;
     frame.level = level;
     result = frame_position(session, state, env, frame);
@@ -152,7 +152,6 @@ int call_stack(const Session &session, DbgProcessorState *state, std::vector<Fra
     // A frame the unwinder cannot go past ends the stack it could read.
     if (result != 0) return out.empty() ? result : 0;
   }
-  return 0;
 }
 
 int scope_variables(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,

@@ -182,17 +182,25 @@ int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env
 
   int result = dbg_dec_complete_env(state, env, &position, position_mode ? 0 : 1);
   if (result != 0) return result;
+  // A frame of the procedure found on the stack stands where it is looked
+  // up: a caller's inside its call.
+  uint32_t lookup = env->address;
   if (!has_line && position_mode && env_is_procedure_kind(env->procedure)) {
     if (dbg_env_locate_frame(state, env) == 0) {
+      lookup = dbg_env_lookup_address(state, env);
       Dbg_AddressRange range = {0, 0};
-      result = dbg_dec_address_to_pos(state, env->procedure, env->address, &env->position, &range, 0);
+      result = dbg_dec_address_to_pos(state, env->procedure, lookup, &env->position, &range, 0);
       if (result != 0 && result != ErrMess_DebugLevel) return result;
     } else {
       env->address = static_cast<DbgProcItem *>(env->procedure)->entry;
+      lookup = env->address;
     }
   }
   dbg_dec_find_statement(env->procedure, &env->position);
+  const uint32_t address = env->address;
+  env->address = lookup;
   dbg_env_find_block(env);
+  env->address = address;
   return 0;
 }
 

@@ -9,6 +9,10 @@
 struct Dbg_FrameCache;
 
 enum { DbgFrame_Registers = 64 };
+// The deepest frame a walk outward from the current frame reaches: a corrupt
+// frame description whose frames each move outward a little would otherwise
+// walk up the whole address space.  More frames than a program's stack holds.
+enum { DbgFrame_MaxDepth = 1024 };
 
 // Where the registers of the selected (outer) frame were saved, filled by the
 // stack walk: a saved address of 0 means the register still holds the value.
@@ -19,6 +23,7 @@ struct Dbg_FrameRegs {
   int32_t live;                        // 1: the registers are the processor's own
   int32_t frame_base_known;            // 1 when the current environment's frame is located
   uint32_t frame_base;                 // that frame's frame base
+  int32_t depth;                       // steps outward from the current frame to the one described
 };
 
 // The addresses a position-to-address search collects while it is active.

@@ -53,6 +53,11 @@ void dbg_env_set_file_scope(Dbg_Environment *env, Dbg_SymTable *table);
 
 // ---- Stack frames ----
 
+// The address at which the procedure, block and source position of env's
+// frame are looked up: the frame's own address in the current frame, inside
+// the call in a caller's frame of another compiler than the maker's (the
+// byte before the return address, the instruction-set bit cleared).
+uint32_t dbg_env_lookup_address(DbgProcessorState *state, const Dbg_Environment *env);
 // Finds the frame of an environment whose frame is not known, by its
 // activation: 0, 0x1004, or the failures of the walk.
 int dbg_env_locate_frame(DbgProcessorState *state, Dbg_Environment *env);

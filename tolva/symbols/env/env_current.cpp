@@ -90,16 +90,29 @@ bool env_read_as_published(const Dbg_DeclItem *procedure) {
   return file && file->line_info == &kDwarf2LineInfo && !(file->flags & DbgSourceFile_FromMaker);
 }
 
+uint32_t env_caller_lookup_address(DbgProcessorState *state, uint32_t return_address) {
+  // A return into Lisk code carries the instruction-set bit, which is no
+  // part of the address: one byte back from it is the return address itself.
+  const uint32_t code_address = return_address & ~1u;
+  if (code_address == 0) return return_address;
+  Dbg_DeclItem *procedure = nullptr;
+  if (dbg_dec_proc_of(state, code_address - 1, &procedure) != 0 || !env_read_as_published(procedure))
+    return return_address;
+  return code_address - 1;
+}
+
 int env_describe_caller(DbgProcessorState *state, Dbg_Environment *env) {
   const uint32_t return_address = env->address;
-  Dbg_DeclItem *procedure = nullptr;
-  if (return_address == 0 || dbg_dec_proc_of(state, return_address - 1, &procedure) != 0 ||
-      !env_read_as_published(procedure))
-    return env_describe_address(state, env);
-  env->address = return_address - 1;
+  env->address = env_caller_lookup_address(state, return_address);
   int result = env_describe_address(state, env);
   env->address = return_address;
   return result;
+}
+
+uint32_t dbg_env_lookup_address(DbgProcessorState *state, const Dbg_Environment *env) {
+  const Dbg_Environment *current = dbg_env_current(state);
+  if (!current || env->frame_address == current->frame_address) return env->address;
+  return env_caller_lookup_address(state, env->address);
 }
 
 int dbg_env_set_from_pc(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, Dbg_AddressRange *hint) {

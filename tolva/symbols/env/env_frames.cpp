@@ -38,12 +38,12 @@ int describe_frame(DbgProcessorState *state, Dbg_Environment *env, bool innermos
   return innermost ? env_describe_address(state, env) : env_describe_caller(state, env);
 }
 
-// The innermost block of env's procedure at its address, one byte back in a
-// caller's frame (as env_describe_caller looks its procedure up).
+// The innermost block of env's procedure where its frame is looked up
+// (inside the call in a caller's frame, as env_describe_caller finds its
+// procedure).
 void find_frame_block(DbgProcessorState *state, Dbg_Environment *env) {
-  const Dbg_Environment *current = dbg_env_current(state);
   const uint32_t address = env->address;
-  if (current && env->frame_address != current->frame_address && address != 0) env->address = address - 1;
+  env->address = dbg_env_lookup_address(state, env);
   dbg_env_find_block(env);
   env->address = address;
 }

@@ -22,11 +22,17 @@ int env_find_procedure(DbgProcessorState *state, Dbg_Environment *env, Dbg_Addre
 // frame.
 int env_describe_address(DbgProcessorState *state, Dbg_Environment *env);
 
-// What a caller's frame stands for.  For the procedures of other compilers
-// than the maker's, the procedure, block and source position are those of
-// the byte before the return address, inside the call: a call that ends its
-// line returns to the next line's first instruction, and a call that ends
-// its procedure returns past it.  The address stays the return address.
+// Where a caller's procedure, block and source position are looked up.  For
+// the procedures of other compilers than the maker's, the byte before the
+// return address, inside the call (with the instruction-set bit of a return
+// into Lisk code cleared first): a call that ends its line returns to the
+// next line's first instruction, and a call that ends its procedure returns
+// past it.  The maker's procedures are looked up at the return address.
+uint32_t env_caller_lookup_address(DbgProcessorState *state, uint32_t return_address);
+
+// What a caller's frame stands for: its procedure, block and source position
+// looked up as env_caller_lookup_address says.  The address stays the
+// return address.
 int env_describe_caller(DbgProcessorState *state, Dbg_Environment *env);
 
 // Whether a procedure comes from a DWARF 2 unit of another compiler than the

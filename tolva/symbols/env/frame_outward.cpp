@@ -27,6 +27,9 @@ int outerstack(DbgProcessorState *state, Dbg_Environment *env) {
   if (env->frame_address == 0) return ErrMess_AtStackBase;
   Dbg_FrameRegs *regs = dbg_frame_regs(state);
   if (!regs) return ErrMess_OutOfStore;
+  // Every walk outward ends at a fixed depth, as at the stack base.
+  const int32_t depth = regs->depth;
+  if (depth >= DbgFrame_MaxDepth) return ErrMess_AtStackBase;
   const Dbg_CfaRules *rules = nullptr;
   int result = dwarf2_find_frame(state, env->address, &rules);
   if (result != 0) return result;
@@ -46,6 +49,7 @@ int outerstack(DbgProcessorState *state, Dbg_Environment *env) {
   if (result == 0) {
     result = dbg_frame_setup(state, env, pc);
     regs->live = 0;
+    regs->depth = depth + 1;
   }
   // A caller's frame lies above its callee's: a frame address that does not
   // move outward comes from a corrupt stack and would walk for ever.

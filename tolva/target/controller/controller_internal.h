@@ -24,6 +24,10 @@ void dbg_state_free_frame_records(DbgProcessorState *state);
 void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address);
 // Resets a state for a new start: program state, temporary-break table.
 int dbg_state_reset(DbgProcessorState *state);
+// Abandons the task's target calls that stopped before they returned: each
+// record freed and the call breakpoint deleted, through the module kind of
+// the processor that made them.  Ending a task does it first.
+void dbg_task_discard_calls(DbgTask *task);
 // Unlinks a task from its controller and frees it with its states.
 void dbg_task_free(DbgTask *task);
 // Frees everything a controller holds and the controller itself (closing no

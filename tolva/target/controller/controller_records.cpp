@@ -48,6 +48,7 @@ void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address
   regs->frame_address = frame_address;
   memset(regs->saved, 0, sizeof regs->saved);
   regs->live = 1;
+  regs->depth = 0;
 }
 
 void dbg_state_free(DbgProcessorState *state) {
@@ -70,6 +71,12 @@ int dbg_state_reset(DbgProcessorState *state) {
   if (!state->points.temp_breaks) return ErrMess_OutOfStore;
   state->controller->points.lost_watch_control = 1;
   return 0;
+}
+
+void dbg_task_discard_calls(DbgTask *task) {
+  if (!task || (!task->calls.pending && task->calls.depth == 0)) return;
+  DbgProcessorState *state = task->current_state ? task->current_state : task->first_state;
+  if (state && state->ops.discard_calls) state->ops.discard_calls(state);
 }
 
 void dbg_task_free(DbgTask *task) {

@@ -135,6 +135,8 @@ extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source
 
 extern "C" int Dbg_DeleteTask(DbgProcessorState *state) {
   if (!state || !state->task) return ErrMess_DeviceNotFound;
+  // The call breakpoint of a call still pending goes with the task.
+  dbg_task_discard_calls(state->task);
   const DbgTaskTableProcs *tables = dbg_task_table_procs();
   if (tables->delete_images) tables->delete_images(state);
   dbg_task_free(state->task);

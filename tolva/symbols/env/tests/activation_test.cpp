@@ -141,13 +141,16 @@ TEST_P(Activations, TextsNameAnActivationInPositionMode) {
   Toolbox toolbox(GetParam() == ByteOrder::big);
   Recursion recursion = stop_in_recursion(toolbox, GetParam());
   ASSERT_NE(nullptr, recursion.down);
+  // A caller's frame stands at the line of its call (4), the innermost one
+  // at its pc's line (5).
   struct Row {
     const char *text;
     uint32_t frame_address;
+    int32_t line;
   };
   const Row rows[] = {
-      {"down", kInnermost},    {"down\\-1", kMiddle},   {"\\-1", kMiddle},
-      {"down\\1", kOutermost}, {"down\\3", kInnermost}, {"#:down\\-2", kOutermost},
+      {"down", kInnermost, 5},    {"down\\-1", kMiddle, 4},   {"\\-1", kMiddle, 4},
+      {"down\\1", kOutermost, 4}, {"down\\3", kInnermost, 5}, {"#:down\\-2", kOutermost, 4},
   };
   Dbg_Environment current;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &current));
@@ -161,7 +164,7 @@ TEST_P(Activations, TextsNameAnActivationInPositionMode) {
     EXPECT_EQ(row.frame_address, env.frame_address) << row.text;
     EXPECT_EQ(1, env.frame_known) << row.text;
     EXPECT_EQ(recursion.image.at("down_back"), env.address) << row.text;
-    EXPECT_EQ(5, env.position.line) << row.text;
+    EXPECT_EQ(row.line, env.position.line) << row.text;
   }
 }
 
@@ -232,6 +235,54 @@ TEST_P(Activations, AChangeIntoAnInlinedProcedureIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, Activations, ::testing::Values(ByteOrder::little, ByteOrder::big));
+
+// A stack deeper than a walk outward goes: every walk ends at the fixed depth
+// as at the stack base, so that a corrupt frame description whose frames each
+// move outward a little is not walked up the whole address space.
+TEST(DeepStack, EveryWalkOutwardEndsAtTheFixedDepth) {
+  Toolbox toolbox;
+  Recursion recursion = stop_in_recursion(toolbox, ByteOrder::little);
+  ASSERT_NE(nullptr, recursion.down);
+  // Every frame's saved lr returns into down: frame k (0 the current one) has
+  // the frame address 0x7FFF0 + 8k and its lr saved 4 bytes below it.
+  const uint32_t back = recursion.image.at("down_back");
+  for (uint32_t k = 0; k < DbgFrame_MaxDepth + 16; ++k) toolbox.store_word(kInnermost - 4 + 8 * k, back);
+  const uint32_t deepest = kInnermost + 8 * DbgFrame_MaxDepth;
+
+  Dbg_Environment env;
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+  for (uint32_t k = 1; k <= DbgFrame_MaxDepth; ++k) {
+    ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env)) << "to frame " << k;
+    ASSERT_EQ(kInnermost + 8 * k, env.frame_address) << "frame " << k;
+  }
+  EXPECT_EQ(recursion.down, env.procedure);
+  EXPECT_EQ(ErrMess_AtStackBase, Dbg_PrevFrame(toolbox.state(), &env));
+  EXPECT_EQ(deepest, env.frame_address);
+  // Inward from the deepest frame the walk reaches the one inside it.
+  ASSERT_EQ(0, Dbg_NextFrame(toolbox.state(), &env));
+  EXPECT_EQ(deepest - 8, env.frame_address);
+
+  // The activation search counts the activations down to that depth.
+  struct Row {
+    int32_t activation;
+    int result;
+    uint32_t frame_address;
+  };
+  const Row rows[] = {
+      {1, 0, deepest},
+      {-int32_t(DbgFrame_MaxDepth), 0, deepest},
+      {-int32_t(DbgFrame_MaxDepth) - 1, ErrMess_ActivationNotPresent, 0},
+      {int32_t(DbgFrame_MaxDepth) + 2, ErrMess_ActivationNotPresent, 0},
+  };
+  for (const Row &row : rows) {
+    Dbg_Environment activation = {};
+    activation.procedure = recursion.down;
+    activation.table = recursion.down->table;
+    activation.activation = row.activation;
+    EXPECT_EQ(row.result, dbg_env_locate_frame(toolbox.state(), &activation)) << "activation " << row.activation;
+    EXPECT_EQ(row.frame_address, activation.frame_address) << "activation " << row.activation;
+  }
+}
 
 // Call-frame information that names a register the saved-register record has
 // no room for (64 or above) is refused, never used as an index.

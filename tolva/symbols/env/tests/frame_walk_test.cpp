@@ -155,26 +155,47 @@ TEST_P(FrameWalk, PositionsOfTheFramesAreSourceOrLowLevel) {
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, FrameWalk, ::testing::Values(ByteOrder::little, ByteOrder::big));
 
-// A stack whose frames do not move outward (here a frame pointer that lies
-// below the frames inside it) ends the walk instead of running on.
+// A stack whose frames do not move outward (here a frame pointer that puts
+// fill's frame at add_point's own frame address, or below it) ends every walk
+// outward instead of running on: the caller's step, the frames inward beyond
+// it, a register saved there and the activation search.
 TEST(CorruptStack, AFrameAddressThatDoesNotMoveOutwardEndsTheWalk) {
-  Toolbox toolbox;
-  Stopped stopped;
-  ASSERT_NO_FATAL_FAILURE(stop_in_scale(toolbox, stopped, ByteOrder::little));
-  toolbox.registers[11] = 0x7FF00;  // fill's frame address would be 0x7FF14
-  ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), toolbox.pc));
+  // fill's frame address is its frame pointer + 0x14; add_point's is 0x7FFDC.
+  struct Row {
+    const char *shape;
+    uint32_t frame_pointer;
+  };
+  const Row rows[] = {
+      {"the same frame again", 0x7FFC8},
+      {"a frame below its callee's", 0x7FF00},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.shape);
+    Toolbox toolbox;
+    Stopped stopped;
+    ASSERT_NO_FATAL_FAILURE(stop_in_scale(toolbox, stopped, ByteOrder::little));
+    toolbox.registers[11] = row.frame_pointer;
+    ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), toolbox.pc));
 
-  Dbg_Environment env;
-  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
-  ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
-  EXPECT_EQ(0x7FFDCu, env.frame_address);
-  EXPECT_EQ(ErrMess_BadStack, Dbg_PrevFrame(toolbox.state(), &env));
+    Dbg_Environment env;
+    ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+    ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
+    EXPECT_EQ(0x7FFDCu, env.frame_address);
+    EXPECT_EQ(ErrMess_BadStack, Dbg_PrevFrame(toolbox.state(), &env));
 
-  // A frame beyond the corrupt one cannot be reached from inside either.
-  Dbg_Environment outer = env;
-  outer.frame_address = 0x80000;
-  EXPECT_EQ(ErrMess_BadStack, Dbg_NextFrame(toolbox.state(), &outer));
-  EXPECT_EQ(0u, dbg_frame_saved_reg_address(toolbox.state(), 4, 0x80000));
+    // A frame beyond the corrupt one cannot be reached from inside either.
+    Dbg_Environment outer = env;
+    outer.frame_address = 0x80000;
+    EXPECT_EQ(ErrMess_BadStack, Dbg_NextFrame(toolbox.state(), &outer));
+    EXPECT_EQ(0u, dbg_frame_saved_reg_address(toolbox.state(), 4, 0x80000));
+
+    // fill's activation lies beyond the corrupt step.
+    Dbg_Environment fill = {};
+    fill.procedure = procedure_named(stopped.table, "fill");
+    ASSERT_NE(nullptr, fill.procedure);
+    fill.table = stopped.table;
+    EXPECT_EQ(ErrMess_BadStack, dbg_env_locate_frame(toolbox.state(), &fill));
+  }
 }
 
 TEST(CorruptStack, AReturnAddressThatCannotBeReadEndsTheWalk) {

@@ -1,6 +1,6 @@
 // Target procedure calls of the Qor core (context saved and restored, results
-// kept, calls that stop first pending, completed or discarded) and procedures
-// made to return at once.
+// kept, calls that stop first pending, completed or discarded, and abandoned
+// when their task or the session ends) and procedures made to return at once.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -56,9 +56,13 @@ class TargetCalls : public ::testing::Test {
   }
 
   int call(std::vector<uint32_t> words, int instruction_set = 32, int return_kind = 1) {
+    return call_on(state, std::move(words), instruction_set, return_kind);
+  }
+  int call_on(DbgProcessorState *caller, std::vector<uint32_t> words, int instruction_set = 32,
+              int return_kind = 1) {
     arguments_words = std::move(words);
     arguments = DbgCallArguments{int32_t(arguments_words.size()), 0, arguments_words.data(), 0, Sp};
-    return state->ops.call_procedure(state, Callee, return_kind, &arguments, instruction_set, CacheSp);
+    return caller->ops.call_procedure(caller, Callee, return_kind, &arguments, instruction_set, CacheSp);
   }
 
   ExecSession session;
@@ -149,6 +153,38 @@ TEST_F(TargetCalls, ACallThatStopsFirstStaysPendingUntilDiscarded) {
   EXPECT_FALSE(agent_has_point_at(0));
   EXPECT_TRUE(agent_has_point_at(Callee + 4));
   EXPECT_EQ(0, Dbg_IsCallLink(state, 0));
+}
+
+// The sanitizer builds report a record that is not freed at the end.
+TEST_F(TargetCalls, EndingTheSessionFreesAPendingCallAndClearsItsBreakpoint) {
+  ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, Callee + 4, 1, nullptr, 32));
+  session.agent().script_stop(ScriptedStop::with(143, Callee + 4));
+  ASSERT_EQ(DbgStep_CallStopped, call({1}));
+  ASSERT_TRUE(agent_has_point_at(0));
+  session.core.session.finish();
+  EXPECT_FALSE(agent_has_point_at(0));
+  EXPECT_FALSE(agent_has_point_at(Callee + 4));
+}
+
+TEST_F(TargetCalls, DeletingATaskAbandonsItsPendingCallWithTheCallBreakpoint) {
+  DbgProcessorState *other = nullptr;
+  ASSERT_EQ(0, Dbg_CreateTask(&other, state, 0));
+  ASSERT_NE(nullptr, other);
+  other->program_state = DbgState_StepDone;
+  ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, Callee + 4, 1, nullptr, 32));
+  session.agent().script_stop(ScriptedStop::with(143, Callee + 4));
+  ASSERT_EQ(DbgStep_CallStopped, call_on(other, {1}));
+  ASSERT_EQ(1, other->task->calls.depth);
+  ASSERT_TRUE(agent_has_point_at(0));
+
+  EXPECT_EQ(0, Dbg_DeleteTask(other));
+  // The call breakpoint is gone from the target and from the breakpoints;
+  // the user's breakpoint stays.
+  EXPECT_FALSE(agent_has_point_at(0));
+  int hardware = 0, resource = 0, count = 0;
+  EXPECT_EQ(ErrMess_NoSuchBreakPoint, Dbgcpp_GetBreakPointStatus(state, 0, &hardware, &resource, &count));
+  EXPECT_TRUE(agent_has_point_at(Callee + 4));
+  EXPECT_EQ(0, Dbgcpp_GetBreakPointStatus(state, Callee + 4, &hardware, &resource, &count));
 }
 
 TEST_F(TargetCalls, APendingCallCompletesWhenTheProgramComesBackToTheCallLink) {
