@@ -154,16 +154,17 @@ TEST_F(CplusplusSession, AParameterListPicksAnOverloadAndTemplateArgumentsNeedNo
     const char *command;
     const char *shown;
   } cases[] = {
-      {"break mix(int,int)", "Breakpoint set at 0x00008078 in mix at shapes.cpp:40\n"},
-      {"break mix(Vec, Vec)", "Breakpoint set at 0x00008088 in mix at shapes.cpp:44\n"},
-      {"clear mix(int, int)", "Breakpoint cleared at 0x00008078 in mix at shapes.cpp:40\n"},
+      {"break mix(int,int)", "Breakpoint set at 0x00008080 in mix at shapes.cpp:40\n"},
+      {"break mix(Vec, Vec)", "Breakpoint set at 0x00008090 in mix at shapes.cpp:44\n"},
+      {"clear mix(int, int)", "Breakpoint cleared at 0x00008080 in mix at shapes.cpp:40\n"},
       {"break mix(Vec)", "break: Not found\n"},
-      {"break Ring<int,8>::size", "Breakpoint set at 0x000080a4 in Ring<int, 8>::size at shapes.cpp:57\n"},
+      {"break Ring<int,8>::size", "Breakpoint set at 0x000080ac in Ring<int, 8>::size at shapes.cpp:57\n"},
   };
   for (const auto &c : cases) EXPECT_EQ(run(c.command), c.shown) << c.command;
-  // mix(1, 2) is no longer stopped at; the run ends.
+  // mix(1, 2) is no longer stopped at: the run stops first in room's call
+  // of Ring<int, 8>::size.
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x00000008\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x000080ac in Ring<int, 8>::size at shapes.cpp:57\n")) << shown;
 }
 
 TEST_F(CplusplusSession, TheProgramRunsToItsResult) {

@@ -272,10 +272,10 @@ TEST_F(ExprRecords, InAMemberFunctionBaseMembersAndStaticMembersAreFoundByTheirO
                               {"capacity * n", 0, DbgValue_Immediate, 72, 72},
                               {"limit", ErrMess_NoVarDef, 0, 0, 0},
                               {"&capacity", ErrMess_NotAvailable, 0, 0, 0},
-                              {"zz", ErrMess_NotFound, 0, 0, 0},
+                              {"zz", ErrMess_ExprNotFound, 0, 0, 0},
                           });
   // Outside the class's member functions the names are not seen.
-  check_rows(&file_env, {{"b", ErrMess_NotFound, 0, 0, 0}, {"capacity", ErrMess_NotFound, 0, 0, 0}});
+  check_rows(&file_env, {{"b", ErrMess_ExprNotFound, 0, 0, 0}, {"capacity", ErrMess_ExprNotFound, 0, 0, 0}});
 }
 
 TEST_F(ExprRecords, RegisterVariablesReadButHaveNoAddress) {
