@@ -24,9 +24,9 @@ constexpr unsigned long kVectorCatchCapability = 0x400000;
 // indexes the debugger's commands need: stopping it (68) and closing the
 // debugger (56), which stops it first.  A stop request is answered on the
 // caller's thread while the engine thread runs the target; every other
-// request that needs a capability reads or changes the target on the
-// engine thread, which the run holds until the target stops, so none of
-// them is allowed while the target runs.
+// request that needs a capability reads or changes the target, which the
+// run holds until it stops (a request the run pauses for finds the target
+// running), so none of them is allowed while the target runs.
 constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
 constexpr int kAllowedWhileRunning[] = {kCapabilityExit, kCapabilityStop};
 
@@ -56,6 +56,7 @@ CDBE_Environment *copy_environment(const CDBE_Environment *from, const debug_ses
 }  // namespace
 
 EngineCore::EngineCore(std::function<CDBEX_EventSink *()> sink) : sink_(std::move(sink)), session_(console_) {
+  thread_.set_pause_hook([this] { pause_for_callers(); });
   console_.connect([this](const std::string &text) { console_output(text); },
                    [this](std::string &line) { return console_input(line); });
 }
@@ -145,9 +146,14 @@ class EngineMethods {
 namespace {
 
 // Where a method runs: answered at once on the caller's thread (the
-// execution methods are accepted there and completed on the engine thread),
-// or run on the engine thread while the caller waits.
-enum class MethodThread { caller, engine };
+// execution methods are accepted there and completed on the engine thread);
+// on the engine thread while the caller waits, where a run that goes on
+// until something stops it (Go, Run To) pauses for it, the target standing
+// still (a handler that reads the target finds the processor running); or
+// on the engine thread with the target stopped, so refused at once while
+// such a run goes on (it loads, connects or moves the program under the
+// run).
+enum class MethodThread { caller, engine, stopped };
 
 struct EngineMethodEntry {
   long method;
@@ -156,28 +162,29 @@ struct EngineMethodEntry {
 };
 
 using M = EngineMethods;
-constexpr MethodThread kCaller = MethodThread::caller, kEngine = MethodThread::engine;
+constexpr MethodThread kCaller = MethodThread::caller, kEngine = MethodThread::engine,
+                       kStopped = MethodThread::stopped;
 const EngineMethodEntry kEngineMethods[] = {
     {DBE_METHOD_GetData, M::GetData, kEngine},
     {DBE_METHOD_SetData, M::SetData, kEngine},
     {DBE_METHOD_CreateItem, M::CreateItem, kEngine},
     {DBE_METHOD_ModifyItem, M::ModifyItem, kEngine},
     {DBE_METHOD_DeleteItem, M::DeleteItem, kEngine},
-    {DBE_METHOD_Connect, M::Connect, kEngine},
+    {DBE_METHOD_Connect, M::Connect, kStopped},
     {DBE_METHOD_LoadTarget, M::LoadTarget, kCaller},
     {DBE_METHOD_GetItemList, M::GetItemList, kEngine},
-    {DBE_METHOD_LoadImage, M::LoadImage, kEngine},
-    {DBE_METHOD_ReloadImage, M::ReloadImage, kEngine},
-    {DBE_METHOD_LoadSymbols, M::LoadSymbols, kEngine},
-    {DBE_METHOD_LoadMemory, M::LoadMemory, kEngine},
-    {DBE_METHOD_DumpMemory, M::DumpMemory, kEngine},
+    {DBE_METHOD_LoadImage, M::LoadImage, kStopped},
+    {DBE_METHOD_ReloadImage, M::ReloadImage, kStopped},
+    {DBE_METHOD_LoadSymbols, M::LoadSymbols, kStopped},
+    {DBE_METHOD_LoadMemory, M::LoadMemory, kStopped},
+    {DBE_METHOD_DumpMemory, M::DumpMemory, kStopped},
     {DBE_METHOD_StepIn, M::StepIn, kCaller},
     {DBE_METHOD_Step, M::Step, kCaller},
     {DBE_METHOD_StepOut, M::StepOut, kCaller},
     {DBE_METHOD_Go, M::Go, kCaller},
     {DBE_METHOD_RunTo, M::RunTo, kCaller},
     {DBE_METHOD_Stop, M::Stop, kCaller},
-    {DBE_METHOD_SetPC, M::SetPC, kEngine},
+    {DBE_METHOD_SetPC, M::SetPC, kStopped},
     {DBE_METHOD_ExpandList, M::ExpandList, kEngine},
     {DBE_METHOD_GetInternalList, M::GetInternalList, kEngine},
     {DBE_METHOD_OpenFile, M::OpenFile, kEngine},
@@ -187,9 +194,9 @@ const EngineMethodEntry kEngineMethods[] = {
     {DBE_METHOD_Method27, M::NotSupported, kCaller},
     {DBE_METHOD_Method28, M::NotSupported, kCaller},
     {DBE_METHOD_Method29, M::NotSupported, kCaller},
-    {DBE_METHOD_Profile, M::Profile, kEngine},
+    {DBE_METHOD_Profile, M::Profile, kStopped},
     {DBE_METHOD_Method31, M::NotSupported, kCaller},
-    {DBE_METHOD_SetEnvironment, M::SetEnvironment, kEngine},
+    {DBE_METHOD_SetEnvironment, M::SetEnvironment, kStopped},
     {DBE_METHOD_PollExecution, M::PollExecution, kCaller},
     {DBE_METHOD_GetFormatFiles, M::GetFormatFiles, kCaller},
     {DBE_METHOD_TraceRequest, M::NoTrace, kCaller},
@@ -213,22 +220,28 @@ long EngineCore::dispatch(long id, unsigned long first_handle, unsigned long sec
     const EngineMethodEntry *entry = engine_method(id);
     if (!entry) return finish(failure(engine::EngineFailure_NotSupported));
     if (entry->thread == MethodThread::caller) return finish(entry->handler(*this, first, second));
-    return finish(run_on_engine([&] { return entry->handler(*this, first, second); }));
+    if (entry->thread == MethodThread::stopped) {
+      if (!thread_.on_engine_thread() && pausable_run_.load()) return finish(failure(engine::EngineFailure_Running));
+      return finish(run_on_engine([&] { return entry->handler(*this, first, second); }));
+    }
+    return finish(run_on_engine([&] { return entry->handler(*this, first, second); }, true));
   } catch (...) {
     return finish(failure(engine::EngineFailure_Internal));
   }
 }
 
-Outcome EngineCore::run_on_engine(const Job &job) {
+Outcome EngineCore::run_on_engine(const Job &job, bool may_pause_run) {
   Outcome outcome = failure(engine::EngineFailure_Internal);
-  thread_.call([&] {
-    try {
-      outcome = job();
-    } catch (...) {
-      outcome = failure(engine::EngineFailure_Internal);
-    }
-    console_.flush();
-  });
+  thread_.call(
+      [&] {
+        try {
+          outcome = job();
+        } catch (...) {
+          outcome = failure(engine::EngineFailure_Internal);
+        }
+        console_.flush();
+      },
+      may_pause_run);
   return outcome;
 }
 
@@ -438,6 +451,9 @@ Outcome EngineCore::delete_item(CQuillet *item) {
 }
 
 Outcome EngineCore::delete_one(CQuillet *item) {
+  // The connection and the images hold what the paused run goes on with.
+  if (pausing_ && (item == connection_ || dynamic_cast<CDBE_Image *>(item)))
+    return failure(engine::EngineFailure_Running);
   if (item == connection_) {
     end_connection();
     return Outcome();

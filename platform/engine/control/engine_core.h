@@ -151,7 +151,9 @@ class EngineCore {
 
   // ---- dispatch and errors (engine_core.cpp)
   long finish(const Outcome &outcome);
-  Outcome run_on_engine(const Job &job);
+  // Runs the job on the engine thread; one that may be served while a run
+  // pauses asks the run under way to pause for it.
+  Outcome run_on_engine(const Job &job, bool may_pause_run = false);
   Outcome toolbox_outcome(int result) const;
   static Outcome failure(uint32_t code);
   // The records handed out that the caller hands back (errors are made on
@@ -229,6 +231,14 @@ class EngineCore {
   Outcome set_pc(CQuillet *request);
   Outcome poll_execution(CQuillet *thread);
   void run(ProcessorRecord &processor, engine::RunKind kind, bool instruction, bool run_to, uint32_t address);
+  // The pause hook (any thread): asks a pausable run under way to stop for
+  // the callers' jobs.
+  void pause_for_callers();
+  // On the engine thread inside a run: serves the callers' jobs that wait,
+  // as the target stands still; then whether the run just ended was only
+  // such a pause, so that the run goes on.
+  void serve_callers_in_run();
+  bool paused_for_callers(const engine::StopFacts &stop);
   void free_causes();
   // ended: the program made its exit call (its thread is terminated).
   CDBEC_Exec *stop_event(ProcessorRecord &processor, const engine::StopFacts &stop, bool ended);
@@ -295,7 +305,14 @@ class EngineCore {
   std::vector<CQuillet *> causes_;       // the stop causes the engine made for the last stop
   unsigned stops_ = 0;                   // stops so far: the generation of the change marks
   std::atomic<int> runs_{0};             // runs under way: the state word of Stop and PollExecution
-  std::atomic<bool> stop_asked_{false};  // Stop called during the run under way
+  std::atomic<bool> stop_asked_{false};  // the run under way asked to stop (by Stop or to pause)
+  // A run that goes on until something stops it (Go, Run To) pauses for
+  // the callers' jobs, then goes on: the jobs' callers do not wait for a
+  // program that may never stop.
+  std::atomic<bool> pausable_run_{false};  // such a run is under way
+  std::atomic<bool> pause_asked_{false};   // a caller's job waits for the run to pause
+  std::atomic<bool> user_stop_{false};     // Stop called during the run under way
+  bool pausing_ = false;                   // the run's jobs are being served (engine thread)
 };
 
 }  // namespace engine_control

@@ -158,6 +158,8 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
     processor->running = true;
     // A stop asked for from here on is this run's.
     stop_asked_.store(false);
+    user_stop_.store(false);
+    pause_asked_.store(false);
     ++runs_;
     return Outcome();
   });
@@ -185,11 +187,16 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
   uint64_t restore = 0;
   const bool user_catches = catch_software_interrupt(processor, added, restore);
   bool ended = false;
+  // Set before the first look at the callers' jobs: a caller either finds
+  // it set and asks for a pause, or its job is served by that look.
+  pausable_run_.store(run_to || kind == engine::RunKind::go);
   for (;;) {
+    serve_callers_in_run();
     if (run_to)
       engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
     else
       engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
+    if (paused_for_callers(stop)) continue;
     uint32_t vector = 0;
     // A vector the user catches stops the run as the user asked.
     if (!stop.ran() || !engine::exception_vector(stop.program_state, vector) || vector != kSoftwareInterruptBit ||
@@ -201,6 +208,7 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
     // next run before the target moves.
     if (ended || kind != engine::RunKind::go) break;
   }
+  pausable_run_.store(false);
   if (added) release_software_interrupt(processor, restore);
   thread->SetTerminated(ended);
 
@@ -288,10 +296,38 @@ void EngineCore::free_causes() {
 Outcome EngineCore::stop(CQuillet *argument) {
   if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return failure(engine::EngineFailure_WrongObject);
   if (runs_.load() == 0) return failure(engine::EngineFailure_NotRunning);
-  // The flag first: a run that has not reached the toolbox yet sees it.
+  // The flags first: a run that has not reached the toolbox yet sees them.
+  user_stop_.store(true);
   stop_asked_.store(true);
   session_.interrupt();
   return Outcome();
+}
+
+void EngineCore::pause_for_callers() {
+  if (!pausable_run_.load()) return;
+  pause_asked_.store(true);
+  stop_asked_.store(true);
+  session_.interrupt();
+}
+
+void EngineCore::serve_callers_in_run() {
+  if (!pausable_run_.load()) return;
+  pausing_ = true;
+  thread_.serve_pausing_jobs();
+  pausing_ = false;
+}
+
+bool EngineCore::paused_for_callers(const engine::StopFacts &stop) {
+  if (!pause_asked_.load() || user_stop_.load()) return false;
+  // A run that stopped for a reason of its own (a breakpoint, the program's
+  // end) ends there; the callers' jobs are served after its stop.
+  if (!stop.ran() || stop.program_state != DbgState_Interrupted) return false;
+  pause_asked_.store(false);
+  // Cleared before the jobs are served, so that a job asked for meanwhile
+  // pauses the run again; a Stop that came meanwhile stays.
+  stop_asked_.store(false);
+  if (user_stop_.load()) stop_asked_.store(true);
+  return true;
 }
 
 Outcome EngineCore::poll_execution(CQuillet *argument) {

@@ -20,13 +20,14 @@ void EngineThread::run(const Job &job) {
   }
 }
 
-void EngineThread::call(const Job &job) {
+void EngineThread::call(const Job &job, bool may_pause_run) {
   if (on_engine_thread()) {
     run(job);
     return;
   }
   auto waited = std::make_shared<Waited>();
   waited->job = job;
+  waited->may_pause_run = may_pause_run;
   bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -36,7 +37,15 @@ void EngineThread::call(const Job &job) {
     wake = engine_sleeps_;
   }
   if (wake) engine_wake_.notify_all();
+  // Queued first, then the run asked: a run that starts meanwhile finds the
+  // job when it looks before it runs the target.
+  if (may_pause_run && pause_hook_) pause_hook_();
   waited->signal.wait_taking_sent_messages();
+}
+
+void EngineThread::serve_pausing_jobs() {
+  std::unique_lock<std::mutex> hold(lock_);
+  while (!waited_.empty() && waited_.front()->may_pause_run) serve_waited(hold);
 }
 
 void EngineThread::post(Job job) {

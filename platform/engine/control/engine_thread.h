@@ -67,8 +67,15 @@ class EngineThread {
   EngineThread &operator=(const EngineThread &) = delete;
 
   // Runs the job on the engine thread and returns when it has run; on the
-  // engine thread itself it runs at once.
-  void call(const Job &job);
+  // engine thread itself it runs at once.  A job that may be served while
+  // a run pauses calls the pause hook once it is queued.
+  void call(const Job &job, bool may_pause_run = false);
+  // What asks the run under way to pause for the jobs that may be served
+  // meanwhile; set once, before any call.
+  void set_pause_hook(std::function<void()> hook) { pause_hook_ = std::move(hook); }
+  // On the engine thread inside a run: serves the waited-for jobs at the
+  // front of the queue that may be served while the run pauses.
+  void serve_pausing_jobs();
   // Queues the job; it runs after the jobs queued before it.
   void post(Job job);
   // Hands an event to the event thread and, on the engine thread, serves
@@ -89,6 +96,7 @@ class EngineThread {
     Job job;
     DoneSignal signal;
     bool done = false;
+    bool may_pause_run = false;
   };
   void engine_main();
   void event_main();
@@ -118,6 +126,7 @@ class EngineThread {
   bool events_sleep_ = false;
   int drainers_ = 0;  // callers of drain() waiting
   int busy_ = 0;      // jobs and events being run
+  std::function<void()> pause_hook_;
   std::thread::id engine_id_;
   std::thread engine_;
   std::thread events_thread_;

@@ -13,6 +13,8 @@
 // target, which the engine does on its own thread, held by the run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine_fixture.h"
 #include "looping_program.h"
 #include "scratch_file.h"
+#include "time_limit.h"
 
 namespace engine_control_test {
 namespace running {
@@ -69,6 +72,18 @@ class EngineRunning : public EngineFixture {
     return names;
   }
 
+  // Calls a method from another thread while the program runs; a call
+  // still waiting after the bound is a failure, and the program is then
+  // stopped so that the call and the test end.
+  long CallWhileRunning(int id, CQuillet *first) {
+    std::future<long> answer = std::async(std::launch::async, [&] { return engine_.Call(id, first); });
+    if (answer.wait_for(std::chrono::milliseconds(testkit::time_limit_ms(10000))) != std::future_status::ready) {
+      ADD_FAILURE() << "method " << id << " waited for the running program";
+      engine_.Call(DBE_METHOD_Stop, thread());
+    }
+    return answer.get();
+  }
+
   testkit::ScratchFile program_{kProgramFile, looping_bytes()};
 };
 
@@ -90,6 +105,13 @@ TEST_F(EngineRunning, ARunningThreadAllowsItsStopAndClosingTheDebuggerAndNothing
 }
 
 TEST_F(EngineRunning, AStopEndsTheEndlessLoopOnALineOfTheLoopingFunction) {
+  // First into the loop, so that a stop that comes before the run has
+  // executed anything still finds the program there (else it stands at its
+  // entry, in _start).
+  CQuillet *loop = break_at_address(testkit::sample::build_looping_program().labels.at("spin"));
+  ASSERT_NE(loop, nullptr);
+  run(DBE_METHOD_Go, thread());
+  hand_back(loop);
   // Twice: a program stopped in its loop runs on and stops again.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -115,6 +137,38 @@ TEST_F(EngineRunning, AStopEndsTheEndlessLoopOnALineOfTheLoopingFunction) {
     EXPECT_TRUE(line == 6 || line == 7) << line;
     EXPECT_EQ(Stack(), (std::vector<std::string>{"spin", "main", "_start+0x8"}));
   }
+}
+
+TEST_F(EngineRunning, ARunPausesForTheCallersRequestsAndGoesOn) {
+  const std::map<std::string, std::uint32_t> labels = testkit::sample::build_looping_program().labels;
+  // Line 14, after the call of spin, which never returns: never reached.
+  CQuillet *never = break_at_address(labels.at("main_body") + 4);
+  ASSERT_NE(never, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const size_t stops = sink_.count(EV_ExecutionStopped);
+
+  // Deleting a breakpoint is done as the target stands still, and the run
+  // goes on without a stop.
+  EXPECT_EQ(CallWhileRunning(DBE_METHOD_DeleteItem, never), 0);
+  EXPECT_FALSE(CQuillet::IsLiveObject(never));
+  EXPECT_TRUE(thread()->IsRunning());
+  EXPECT_EQ(sink_.count(EV_ExecutionStopped), stops);
+
+  // A request that would move the program under the run is refused at once.
+  ErrorFacts refused = error_of(CallWhileRunning(DBE_METHOD_ReloadImage, image_));
+  EXPECT_EQ(refused.texts, std::vector<std::string>{"The target is running"});
+  EXPECT_TRUE(thread()->IsRunning());
+
+  // A breakpoint set while the program runs is one the run stops at: spin's
+  // loop, line 7.
+  CQuillet *loop = break_at_address(labels.at("spin"));
+  ASSERT_NE(loop, nullptr);
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
+  RecordedEvent stop = sink_.events().back();
+  EXPECT_TRUE(stopped_at(stop, loop, labels.at("spin")));
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  EXPECT_EQ(thread()->GetSourceLine()->GetLineNumber() + 1, 7ul);
+  EXPECT_FALSE(thread()->IsRunning());
 }
 
 }  // namespace
