@@ -616,9 +616,19 @@ class ChildApp : public CTEV3App {
       CDBE_AsmLine *line = StoppedAt() ? CurrentThread()->GetAsmLine() : nullptr;
       return line && std::string(line->GetFunctionName()) == "main";
     });
+    // A breakpoint on line 14, after the call of spin, which never returns.
+    TypeCommand("break looping.c:14");
+    testkit::pump_until([&] { return !BreakPoints(GetActionPtList()).empty(); });
+    report.line("breakpoints_before_run", Flag(!BreakPoints(GetActionPtList()).empty()));
     TypeCommand("go");
     bool running = testkit::pump_until([&] { return CurrentThread() && CurrentThread()->IsRunning(); });
     report.line("running", Flag(running));
+    // Execute > Delete All Breakpoints while the program runs: the command
+    // returns, the point is gone and the program runs on.
+    frame->SendMessage(WM_COMMAND, ID_EXECUTE_DELETE_BREAKS, 0);
+    testkit::pump_pending();
+    report.line("breakpoints_deleted_running",
+                BreakPoints(GetActionPtList()) + "|" + Flag(CurrentThread() && CurrentThread()->IsRunning()));
     // Of the actions whose requirement row names capabilities, those allowed
     // while the program runs.
     report.line("running_allowed", Allowed([](int action) {

@@ -547,6 +547,16 @@ TEST_F(EndToEndTest, WhileAProgramRunsOnlyTheCommandsWhoseCapabilitiesTheEngineO
   EXPECT_EQ(run.one("stop_questions"), "0,0");
 }
 
+// Execute > Delete All Breakpoints while the looping program runs deletes
+// the breakpoint set on line 14 (never reached) and leaves the program
+// running: no breakpoint, then the thread's running flag.
+TEST_F(EndToEndTest, DeletingEveryBreakpointWhileAProgramRunsLeavesItRunning) {
+  const RunReport &run = *running_;
+  ASSERT_EQ(run.one("breakpoints_before_run"), "1");
+  ASSERT_EQ(run.one("running"), "1");
+  EXPECT_EQ(run.one("breakpoints_deleted_running"), "|1");
+}
+
 // Closed while the program runs, the debugger asks once whether to close
 // anyway (answered Yes), asks nothing about stopping the processor (none of
 // the frame's flags is set), stops it and ends.
