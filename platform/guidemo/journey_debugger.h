@@ -13,23 +13,37 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "remote_windows.h"
 
 namespace guidemo {
 
-// The main frame's commands a journey picks from the menus (the program's
-// resources).
+// The main frame's commands a journey picks from the menus and the windows
+// it reads by their ids (the program's resources).
 enum : unsigned {
   kLoadImageCommand = 32772,
   kExitCommand = 32779,
-  kOpenFileCommand = 33012,
+  kWatchCommand = 32783,
   kSourceCommand = 32784,
+  kCommandLineCommand = 32795,
+  kRegistersCommand = 32810,
   kBacktraceCommand = 32812,
+  kMemoryCommand = 32813,
+  kDisassemblyCommand = 32814,
   kGoCommand = 32840,
+  kStopCommand = 32841,
+  kStepCommand = 32842,
+  kConfigureInterfaceCommand = 32860,
+  kVariablesCommand = 32880,
   kBreakpointsCommand = 32926,
+  kRefreshAllCommand = 32939,
   kFirstRecentImageCommand = 32941,
+  kOpenFileCommand = 33012,
+  kCopyCommand = 57634,
+  kExecuteToolbarId = 177,
+  kStatusBarId = 59393,
 };
 
 // The place a journey runs in: the control libraries registered for the
@@ -44,8 +58,13 @@ class JourneyHome {
   JourneyHome(const JourneyHome &) = delete;
   JourneyHome &operator=(const JourneyHome &) = delete;
 
+  // Registers the control libraries for the user.
+  static ::testing::AssertionResult RegisterLibraries();
   // Registers the libraries and makes the folder, named for the journey and
-  // this process.
+  // this process, the debugger's home.
+  ::testing::AssertionResult MakeFolder(const std::string &name);
+  // MakeFolder, and the debugger set to save its default session at the end
+  // of a run and load it at the start of the next.
   ::testing::AssertionResult Make(const std::string &name);
   const std::string &folder() const { return folder_; }
   // The default session file.
@@ -57,20 +76,33 @@ class JourneyHome {
 
 class JourneyDebugger {
  public:
-  JourneyDebugger() = default;
+  // `failure_picture`: the name of the picture of the main window a failed
+  // wait writes (none when empty).
+  explicit JourneyDebugger(std::string failure_picture = "journey-failed.png")
+      : failure_picture_(std::move(failure_picture)) {}
   ~JourneyDebugger();
   JourneyDebugger(const JourneyDebugger &) = delete;
   JourneyDebugger &operator=(const JourneyDebugger &) = delete;
 
-  // Starts vyx.exe with the arguments and waits until the target's
-  // processor is in the Control view and the program waits for the user.
+  // Starts vyx.exe with the arguments in the programs' folder and waits for
+  // its main window.
+  ::testing::AssertionResult Launch(const std::string &arguments);
+  // Launches vyx.exe and waits until the target's processor is in the
+  // Control view and the program waits for the user.
   ::testing::AssertionResult Start(const std::string &arguments);
+  // Waits until the program waits for the user.
+  void InputIdle() const;
+  // Ends the program when it still runs.
+  void End();
 
   HWND frame() const { return frame_; }
   DWORD process_id() const { return process_.dwProcessId; }
+  HANDLE process() const { return process_.hProcess; }
 
   // A menu command, as the user picks it.
   void Command(unsigned id) const;
+  // A menu command, handled before this returns.
+  void CommandNow(unsigned id) const;
   // The dialog of the program titled `title`, waited for; null when none
   // came.
   HWND Dialog(const std::string &title) const;
@@ -78,6 +110,11 @@ class JourneyDebugger {
   // first after a dialog closed or the program stopped): picked again
   // every two seconds until the dialog titled so is up; the dialog, or null.
   HWND CommandDialog(unsigned id, const std::string &title) const;
+  // Types the path into a file dialog's file name box (its first visible
+  // edit box that takes text) and waits until the dialog has closed.
+  ::testing::AssertionResult ChooseFile(HWND dialog, const std::string &path) const;
+  // Waits until the dialog is closed or hidden.
+  ::testing::AssertionResult Closed(HWND dialog) const;
 
   // Waits for a state; a box or the program's end fails the wait at once.
   ::testing::AssertionResult Await(const std::function<bool()> &condition, const std::string &what);
@@ -102,6 +139,10 @@ class JourneyDebugger {
   HWND SourceWindow(const std::string &file) const;
   // The MDI child whose title ends with the text.
   HWND MdiWindow(const std::string &title_end) const;
+  // The MDI child whose title begins with the text (a unit's window begins
+  // with the unit's name, a disassembly window's title ends with the time
+  // it was made).
+  HWND MdiWindowStarting(const std::string &title_start) const;
   // Double-clicks in the margin of a line of a source window that shows
   // the file from its first line (maximised first, so that the line is in
   // it); false when the line lies below the window.
@@ -110,12 +151,14 @@ class JourneyDebugger {
   // File > Exit, and the program's end with status 0.
   ::testing::AssertionResult Exit();
 
-  // A picture of the main window beside the demo's (demo-gui/name).
-  bool Picture(const std::string &name) const;
+  // A picture of a window of the debugger (its main window by default)
+  // beside the demo's (demo-gui/name).
+  bool Picture(const std::string &name, HWND window = nullptr) const;
 
  private:
-  HWND MainFrame() const;
+  HWND FindMdiWindow(const std::function<bool(const std::string &)> &title_fits) const;
 
+  std::string failure_picture_;
   PROCESS_INFORMATION process_ = {};
   HWND frame_ = nullptr;
 };

@@ -29,9 +29,6 @@ bool ends_with(const std::string &text, const std::string &tail);
 std::vector<HWND> process_windows(DWORD process_id);
 // The visible dialog (class "#32770") of a process, or null.
 HWND process_dialog(DWORD process_id);
-// The main window of a process: its largest visible top-level window with a
-// menu that no other window owns, or null.
-HWND main_window(DWORD process_id);
 // All descendants of a window, depth first.
 std::vector<HWND> descendants(HWND window);
 
