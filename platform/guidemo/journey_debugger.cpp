@@ -209,6 +209,12 @@ std::vector<std::vector<std::string>> JourneyDebugger::ListRows(const std::strin
   return Await([&] { return Bar(title) != nullptr; }, "the " + title + " view opening");
 }
 
+HWND JourneyDebugger::MdiClient() const {
+  for (HWND child : descendants(frame_))
+    if (GetParent(child) == frame_ && class_of(child) == "MDIClient") return child;
+  return nullptr;
+}
+
 HWND JourneyDebugger::SourceWindow(const std::string &file) const { return MdiWindow(" - " + file); }
 
 HWND JourneyDebugger::MdiWindow(const std::string &title_end) const {

@@ -134,6 +134,8 @@ class JourneyDebugger {
   // Opens a view by its menu command when it is not open.
   ::testing::AssertionResult OpenView(const std::string &title, unsigned command);
 
+  // The frame's MDI client, the parent of the source windows.
+  HWND MdiClient() const;
   // The source window of a file: the MDI child whose title ends with " - "
   // and the file's name.
   HWND SourceWindow(const std::string &file) const;

@@ -39,6 +39,8 @@ LRESULT send_to(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::string class_of(HWND window);
 std::string text_of(HWND window);  // WM_GETTEXT
 
+// The first visible descendant of a window of the class, or null.
+HWND visible_child(HWND root, const std::string &kind);
 // The first descendant (or the window itself) whose window text is `title`.
 HWND find_titled(HWND root, const std::string &title);
 
