@@ -271,10 +271,13 @@ bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
 bool JourneyDebugger::Picture(const std::string &name, HWND window) const {
   if (!window) window = frame_;
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  CreateDirectoryA((program_folder() + "..\\demo-gui").c_str(), nullptr);
   testkit::Picture picture;
-  std::string path = program_folder() + "..\\demo-gui\\" + name;
-  return testkit::capture_window(window, picture) && testkit::write_png_file(path, picture);
+  return testkit::capture_window(window, picture) && SavePicture(picture, name);
+}
+
+bool JourneyDebugger::SavePicture(const testkit::Picture &picture, const std::string &name) {
+  CreateDirectoryA((program_folder() + "..\\demo-gui").c_str(), nullptr);
+  return testkit::write_png_file(program_folder() + "..\\demo-gui\\" + name, picture);
 }
 
 }  // namespace guidemo

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "png_image.h"
 #include "remote_windows.h"
 
 namespace guidemo {
@@ -98,6 +99,7 @@ class JourneyDebugger {
   HWND frame() const { return frame_; }
   DWORD process_id() const { return process_.dwProcessId; }
   HANDLE process() const { return process_.hProcess; }
+  DWORD thread_id() const { return process_.dwThreadId; }
 
   // A menu command, as the user picks it.
   void Command(unsigned id) const;
@@ -156,6 +158,8 @@ class JourneyDebugger {
   // A picture of a window of the debugger (its main window by default)
   // beside the demo's (demo-gui/name).
   bool Picture(const std::string &name, HWND window = nullptr) const;
+  // Writes a picture beside the demo's (demo-gui/name).
+  static bool SavePicture(const testkit::Picture &picture, const std::string &name);
 
  private:
   HWND FindMdiWindow(const std::function<bool(const std::string &)> &title_fits) const;
