@@ -90,13 +90,15 @@ void JourneyDebugger::Command(unsigned id) const { PostMessageA(frame_, WM_COMMA
 
 void JourneyDebugger::CommandNow(unsigned id) const { send_to(frame_, WM_COMMAND, id, 0); }
 
+HWND JourneyDebugger::FindDialog(const std::string &title) const {
+  for (HWND window : process_windows(process_.dwProcessId))
+    if (class_of(window) == "#32770" && text_of(window) == title) return window;
+  return nullptr;
+}
+
 HWND JourneyDebugger::Dialog(const std::string &title) const {
   HWND dialog = nullptr;
-  wait_for([&] {
-    for (HWND window : process_windows(process_.dwProcessId))
-      if (class_of(window) == "#32770" && text_of(window) == title) dialog = window;
-    return dialog != nullptr;
-  });
+  wait_for([&] { return (dialog = FindDialog(title)) != nullptr; });
   return dialog;
 }
 
@@ -104,9 +106,7 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   HWND dialog = nullptr;
   DWORD asked = 0;
   wait_for([&] {
-    HWND box = process_dialog(process_.dwProcessId);
-    if (box && text_of(box) == title) dialog = box;
-    if (dialog) return true;
+    if ((dialog = FindDialog(title)) != nullptr) return true;
     if (GetTickCount() - asked >= 2000) {
       Command(id);
       asked = GetTickCount();
@@ -116,7 +116,7 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   return dialog;
 }
 
-::testing::AssertionResult JourneyDebugger::ChooseFile(HWND dialog, const std::string &path) const {
+::testing::AssertionResult JourneyDebugger::TypeFileName(HWND dialog, const std::string &path) const {
   HWND name_box = nullptr;
   for (HWND child : descendants(dialog))
     if (!name_box && class_of(child) == "Edit" && IsWindowVisible(child) &&
@@ -124,6 +124,12 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
       name_box = child;
   if (!name_box) return ::testing::AssertionFailure() << text_of(dialog) << ": no file name box";
   type_line(name_box, path);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyDebugger::ChooseFile(HWND dialog, const std::string &path) const {
+  ::testing::AssertionResult typed = TypeFileName(dialog, path);
+  if (!typed) return typed;
   return Closed(dialog);
 }
 
@@ -132,18 +138,17 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   return ::testing::AssertionFailure() << "the dialog \"" << text_of(dialog) << "\" stays open";
 }
 
+std::string JourneyDebugger::Trouble() const {
+  if (HWND box = process_dialog(process_.dwProcessId)) return "vyx.exe shows a box: " + box_text(box);
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return "vyx.exe has ended";
+  return std::string();
+}
+
 ::testing::AssertionResult JourneyDebugger::Await(const std::function<bool()> &condition, const std::string &what) {
   std::string problem;
   bool seen = wait_for([&] {
-    if (HWND box = process_dialog(process_.dwProcessId)) {
-      problem = "vyx.exe shows a box: " + box_text(box);
-      return true;
-    }
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
-      problem = "vyx.exe has ended";
-      return true;
-    }
-    return condition();
+    problem = Trouble();
+    return !problem.empty() || condition();
   });
   if (problem.empty() && seen) return ::testing::AssertionSuccess();
   // The main window as it was, for whoever looks into the failure.

@@ -113,11 +113,16 @@ class JourneyDebugger {
   // every two seconds until the dialog titled so is up; the dialog, or null.
   HWND CommandDialog(unsigned id, const std::string &title) const;
   // Types the path into a file dialog's file name box (its first visible
-  // edit box that takes text) and waits until the dialog has closed.
+  // edit box that takes text) and presses Enter.
+  ::testing::AssertionResult TypeFileName(HWND dialog, const std::string &path) const;
+  // TypeFileName, and waits until the dialog has closed.
   ::testing::AssertionResult ChooseFile(HWND dialog, const std::string &path) const;
   // Waits until the dialog is closed or hidden.
   ::testing::AssertionResult Closed(HWND dialog) const;
 
+  // A box the journey did not ask for, or the program's end: what it shows
+  // ("vyx.exe shows a box: ..."), empty when neither.
+  std::string Trouble() const;
   // Waits for a state; a box or the program's end fails the wait at once.
   ::testing::AssertionResult Await(const std::function<bool()> &condition, const std::string &what);
   // A visible dialog or box of the debugger other than `except`, waited
@@ -162,6 +167,8 @@ class JourneyDebugger {
   static bool SavePicture(const testkit::Picture &picture, const std::string &name);
 
  private:
+  // The visible dialog titled `title`, or null.
+  HWND FindDialog(const std::string &title) const;
   HWND FindMdiWindow(const std::function<bool(const std::string &)> &title_fits) const;
 
   std::string failure_picture_;
