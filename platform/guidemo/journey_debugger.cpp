@@ -116,12 +116,15 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   return dialog;
 }
 
-::testing::AssertionResult JourneyDebugger::TypeFileName(HWND dialog, const std::string &path) const {
-  HWND name_box = nullptr;
+HWND JourneyDebugger::FileNameBox(HWND dialog) {
   for (HWND child : descendants(dialog))
-    if (!name_box && class_of(child) == "Edit" && IsWindowVisible(child) &&
-        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-      name_box = child;
+    if (class_of(child) == "Edit" && IsWindowVisible(child) && (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
+      return child;
+  return nullptr;
+}
+
+::testing::AssertionResult JourneyDebugger::TypeFileName(HWND dialog, const std::string &path) const {
+  HWND name_box = FileNameBox(dialog);
   if (!name_box) return ::testing::AssertionFailure() << text_of(dialog) << ": no file name box";
   type_line(name_box, path);
   return ::testing::AssertionSuccess();

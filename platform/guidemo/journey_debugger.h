@@ -16,36 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "frame_commands.h"
 #include "png_image.h"
 #include "remote_windows.h"
 
 namespace guidemo {
-
-// The main frame's commands a journey picks from the menus and the windows
-// it reads by their ids (the program's resources).
-enum : unsigned {
-  kLoadImageCommand = 32772,
-  kExitCommand = 32779,
-  kWatchCommand = 32783,
-  kSourceCommand = 32784,
-  kCommandLineCommand = 32795,
-  kRegistersCommand = 32810,
-  kBacktraceCommand = 32812,
-  kMemoryCommand = 32813,
-  kDisassemblyCommand = 32814,
-  kGoCommand = 32840,
-  kStopCommand = 32841,
-  kStepCommand = 32842,
-  kConfigureInterfaceCommand = 32860,
-  kVariablesCommand = 32880,
-  kBreakpointsCommand = 32926,
-  kRefreshAllCommand = 32939,
-  kFirstRecentImageCommand = 32941,
-  kOpenFileCommand = 33012,
-  kCopyCommand = 57634,
-  kExecuteToolbarId = 177,
-  kStatusBarId = 59393,
-};
 
 // The place a journey runs in: the control libraries registered for the
 // user, as an installation registers them, and a home folder of the run's
@@ -112,8 +87,10 @@ class JourneyDebugger {
   // first after a dialog closed or the program stopped): picked again
   // every two seconds until the dialog titled so is up; the dialog, or null.
   HWND CommandDialog(unsigned id, const std::string &title) const;
-  // Types the path into a file dialog's file name box (its first visible
-  // edit box that takes text) and presses Enter.
+  // The file name box of a file dialog: its first visible edit box that
+  // takes text; null when it has none.
+  static HWND FileNameBox(HWND dialog);
+  // Types the path into a file dialog's file name box and presses Enter.
   ::testing::AssertionResult TypeFileName(HWND dialog, const std::string &path) const;
   // TypeFileName, and waits until the dialog has closed.
   ::testing::AssertionResult ChooseFile(HWND dialog, const std::string &path) const;

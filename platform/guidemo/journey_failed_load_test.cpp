@@ -40,24 +40,10 @@ namespace {
 
 using guidemo::JourneyDebugger;
 
-// The common file dialog's file-name box.
-const int kFileNameBox = 0x047C;
 // The Open Source dialog's Select All button.
 const int kSelectAll = 1012;
 // The State column of the Breakpoints view (after Location and Unit).
 const size_t kStateColumn = 2;
-
-// Types a path into a file dialog's file-name box (an edit, alone or inside
-// the combo box the dialog makes of it) and presses Enter.
-::testing::AssertionResult TypeFileName(HWND dialog, const std::string &path) {
-  HWND box = GetDlgItem(dialog, kFileNameBox), edit = nullptr;
-  if (box && guidemo::class_of(box) == "Edit") edit = box;
-  for (HWND child : guidemo::descendants(box))
-    if (!edit && guidemo::class_of(child) == "Edit") edit = child;
-  if (!edit) return ::testing::AssertionFailure() << "the dialog has no file-name box";
-  guidemo::type_line(edit, path);
-  return ::testing::AssertionSuccess();
-}
 
 // Waits until the Breakpoints view lists `count` points, each enabled.
 ::testing::AssertionResult EveryPointEnabled(JourneyDebugger &vyx, size_t count) {
@@ -125,7 +111,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     // File > Load Image, the sample's full path typed, Enter.
     HWND load = vyx.CommandDialog(guidemo::kLoadImageCommand, "Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-    ASSERT_TRUE(TypeFileName(load, sample));
+    ASSERT_TRUE(vyx.TypeFileName(load, sample));
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(vyx.ViewShows("Control", "sample.c"));
 
@@ -154,7 +140,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     // cancelled.
     load = vyx.CommandDialog(guidemo::kLoadImageCommand, "Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog the second time";
-    ASSERT_TRUE(TypeFileName(load, NoImage()));
+    ASSERT_TRUE(vyx.TypeFileName(load, NoImage()));
     HWND box = vyx.OtherDialog(load);
     ASSERT_NE(box, nullptr) << "no error box for a file that is no image";
     const std::string said = guidemo::box_text(box);

@@ -197,14 +197,11 @@ class StopJourney : public ::testing::Test {
   // Types a line into the Command Line Interface's input line and presses
   // Enter.
   void TypeCommand(const std::string &line) {
-    HWND bar = vyx_.Bar("Command Line Interface");
-    for (HWND child : guidemo::descendants(bar)) {
-      if (guidemo::class_of(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)))
-        continue;
-      guidemo::type_line(child, line);
-      return;
-    }
-    ADD_FAILURE() << "the Command Line Interface has no input line";
+    HWND input = guidemo::input_line(vyx_.Bar("Command Line Interface"));
+    if (input)
+      guidemo::type_line(input, line);
+    else
+      ADD_FAILURE() << "the Command Line Interface has no input line";
   }
 
   void Picture(const std::string &name) { EXPECT_TRUE(vyx_.Picture(name)) << name; }

@@ -42,18 +42,6 @@ namespace {
 
 using guidemo::JourneyDebugger;
 
-// The source view's Watch... command (its context menu's).
-const unsigned kSourceViewWatch = 32910;
-
-// The file name box of a file dialog: its first edit box that takes text.
-HWND NameBox(HWND dialog) {
-  for (HWND child : guidemo::descendants(dialog))
-    if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
-        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-      return child;
-  return nullptr;
-}
-
 class UserJourney : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(home_.Make("vyx-journey")); }
@@ -70,7 +58,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(guidemo::kLoadImageCommand);
     HWND load = vyx.Dialog("Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-    HWND name_box = NameBox(load);
+    HWND name_box = JourneyDebugger::FileNameBox(load);
     ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file name box";
     // The dialog may open in the folder of an earlier run: the programs'
     // folder typed first (the dialog goes there), then the image's name.
@@ -89,7 +77,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(guidemo::kOpenFileCommand);
     HWND open_file = vyx.Dialog("Open File");
     ASSERT_NE(open_file, nullptr) << "File > Open File opened no dialog";
-    HWND file_box = NameBox(open_file);
+    HWND file_box = JourneyDebugger::FileNameBox(open_file);
     ASSERT_NE(file_box, nullptr) << "the Open File dialog has no file name box";
     guidemo::send_to(file_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     guidemo::send_to(open_file, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -126,7 +114,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
 
     // A watch on counter: the source window's Watch... command opens the
     // Add Watch dialog; the expression typed, evaluated, added to the view.
-    vyx.Command(kSourceViewWatch);
+    vyx.Command(guidemo::kSourceViewWatchCommand);
     HWND add = vyx.Dialog("Add Watch");
     ASSERT_NE(add, nullptr) << "the source window's Watch... opened no dialog";
     HWND expression = nullptr;

@@ -41,6 +41,9 @@ std::string text_of(HWND window);  // WM_GETTEXT
 
 // The first visible descendant of a window of the class, or null.
 HWND visible_child(HWND root, const std::string &kind);
+// The first visible descendant of a window that is an edit box taking one
+// line of text (no multi-line, no read-only box), or null.
+HWND input_line(HWND root);
 // The first descendant (or the window itself) whose window text is `title`.
 HWND find_titled(HWND root, const std::string &title);
 
