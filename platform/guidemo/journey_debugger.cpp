@@ -77,7 +77,7 @@ void JourneyDebugger::End() {
   ::testing::AssertionResult launched = Launch(arguments);
   if (!launched) return launched;
   ::testing::AssertionResult started =
-      Await([this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; }, "the start-up");
+      Await("the start-up", [this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; });
   if (started) InputIdle();
   return started;
 }
@@ -147,7 +147,7 @@ std::string JourneyDebugger::Trouble() const {
   return std::string();
 }
 
-::testing::AssertionResult JourneyDebugger::Await(const std::function<bool()> &condition, const std::string &what) {
+::testing::AssertionResult JourneyDebugger::Await(const std::string &what, const std::function<bool()> &condition) {
   std::string problem;
   bool seen = wait_for([&] {
     problem = Trouble();
@@ -190,7 +190,7 @@ std::string JourneyDebugger::ViewText(const std::string &title) const {
 
 ::testing::AssertionResult JourneyDebugger::ViewShows(const std::string &title, const std::string &expect) {
   ::testing::AssertionResult seen =
-      Await([&] { return ViewText(title).find(expect) != std::string::npos; }, "the " + title + " view");
+      Await("the " + title + " view", [&] { return ViewText(title).find(expect) != std::string::npos; });
   if (!seen) seen << " (waiting for \"" << expect << "\"; it shows:\n" << ViewText(title) << ")";
   return seen;
 }
@@ -214,7 +214,7 @@ std::vector<std::vector<std::string>> JourneyDebugger::ListRows(const std::strin
 
 ::testing::AssertionResult JourneyDebugger::OpenView(const std::string &title, unsigned command) {
   if (!Bar(title)) Command(command);
-  return Await([&] { return Bar(title) != nullptr; }, "the " + title + " view opening");
+  return Await("the " + title + " view opening", [&] { return Bar(title) != nullptr; });
 }
 
 HWND JourneyDebugger::MdiClient() const {

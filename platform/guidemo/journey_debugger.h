@@ -101,7 +101,7 @@ class JourneyDebugger {
   // ("vyx.exe shows a box: ..."), empty when neither.
   std::string Trouble() const;
   // Waits for a state; a box or the program's end fails the wait at once.
-  ::testing::AssertionResult Await(const std::function<bool()> &condition, const std::string &what);
+  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition);
   // A visible dialog or box of the debugger other than `except`, waited
   // for; null when none came.
   HWND OtherDialog(HWND except) const;

@@ -107,10 +107,6 @@ class DetailsJourney : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(guidemo::JourneyHome::RegisterLibraries()); }
 
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    return vyx_.Await(condition, what);
-  }
-
   // A dialog stands centred on the main window (a pixel off for an odd size).
   void ExpectCentred(HWND dialog, const std::string &title) {
     RECT shown = {}, main = {};
@@ -179,8 +175,8 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
     SCOPED_TRACE(command == guidemo::kGoCommand ? "Go" : "Step");
     vyx_.Command(command);
     refusals++;
-    ASSERT_TRUE(Await("the refusal in the Output view",
-                      [&] { return Occurrences(vyx_.ViewText("Output"), kRefused) >= refusals; }));
+    ASSERT_TRUE(vyx_.Await("the refusal in the Output view",
+                           [&] { return Occurrences(vyx_.ViewText("Output"), kRefused) >= refusals; }));
     EXPECT_EQ(PaneLength(kOperationPane), 0);
   }
   Picture("journey-details-refused-runs.png");
@@ -199,12 +195,12 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   // image's own source: the unit's window of it, which the stop opened,
   // comes to the front, and no window of no unit is made.
   ASSERT_TRUE(vyx_.OpenView("Breakpoints", guidemo::kBreakpointsCommand));
-  ASSERT_TRUE(
-      Await("the unit's sample.c window", [&] { return vyx_.MdiWindowStarting("CORVEL_A - sample.c") != nullptr; }));
+  ASSERT_TRUE(vyx_.Await("the unit's sample.c window",
+                         [&] { return vyx_.MdiWindowStarting("CORVEL_A - sample.c") != nullptr; }));
   HWND unit_source = vyx_.MdiWindowStarting("CORVEL_A - sample.c");
   ASSERT_NO_FATAL_FAILURE(
       ChooseFile(guidemo::kOpenFileCommand, "Open File", guidemo::program_folder() + "sample.c"));
-  ASSERT_TRUE(Await("the unit's sample.c window in front", [&] { return ActiveWindow() == unit_source; }));
+  ASSERT_TRUE(vyx_.Await("the unit's sample.c window in front", [&] { return ActiveWindow() == unit_source; }));
   EXPECT_EQ(vyx_.MdiWindowStarting("sample.c"), nullptr) << "a window of no unit was opened";
 
   // F9 there, seven rows above the stop's caret (line 37): a point on line
@@ -259,15 +255,15 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   ASSERT_TRUE(vyx_.ViewShows("Backtrace", "main  sample.c  37"));
   ASSERT_TRUE(vyx_.OpenView("Registers", guidemo::kRegistersCommand));
   vyx_.Command(guidemo::kDisassemblyCommand);
-  ASSERT_TRUE(
-      Await("the Disassembly window", [&] { return vyx_.MdiWindowStarting("CORVEL_A - Disassembly") != nullptr; }));
+  ASSERT_TRUE(vyx_.Await("the Disassembly window",
+                         [&] { return vyx_.MdiWindowStarting("CORVEL_A - Disassembly") != nullptr; }));
 
   // The pc's row of the Registers view: its value cell double-clicked, the
   // new value typed into the box that opens there.
   HWND list = guidemo::visible_child(vyx_.Bar("Registers"), WC_LISTVIEWA);
   ASSERT_NE(list, nullptr) << "the Registers view has no list";
   int pc_row = -1;
-  ASSERT_TRUE(Await("the pc's row", [&] {
+  ASSERT_TRUE(vyx_.Await("the pc's row", [&] {
     guidemo::RemoteListView rows(list, vyx_.process_id());
     for (int row = 0; row < rows.rows() && pc_row < 0; row++)
       if (rows.text(row, 0) == "pc") pc_row = row;
@@ -281,12 +277,12 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   testkit::post_mouse(list, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
   testkit::post_mouse(list, WM_LBUTTONUP, x, y);
   HWND edit = nullptr;
-  ASSERT_TRUE(Await("the box of the pc's new value",
-                    [&] { return (edit = guidemo::visible_child(vyx_.Bar("Registers"), "Edit")) != nullptr; }));
+  ASSERT_TRUE(vyx_.Await("the box of the pc's new value",
+                         [&] { return (edit = guidemo::visible_child(vyx_.Bar("Registers"), "Edit")) != nullptr; }));
   guidemo::type_line(edit, "0x8088");
 
   // The Backtrace view: fill at line 30 first.
-  ASSERT_TRUE(Await("fill first in the Backtrace view", [&] {
+  ASSERT_TRUE(vyx_.Await("fill first in the Backtrace view", [&] {
     return vyx_.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0;
   })) << vyx_.ViewText("Backtrace");
 
@@ -298,7 +294,7 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   HWND view = guidemo::source_text_view(disassembly);
   ASSERT_NE(view, nullptr) << "the Disassembly window has no text view";
   std::vector<int> marked;
-  ASSERT_TRUE(Await("the execution marker in the Disassembly view", [&] {
+  ASSERT_TRUE(vyx_.Await("the execution marker in the Disassembly view", [&] {
     marked = MarkedRows(view);
     return !marked.empty();
   }));
@@ -310,7 +306,7 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   testkit::post_mouse(view, WM_LBUTTONUP, kMarginClickX, marked[0]);
   vyx_.Command(guidemo::kCopyCommand);
   std::string copied;
-  ASSERT_TRUE(Await("the marked row copied", [&] { return !(copied = ClipboardText()).empty(); }));
+  ASSERT_TRUE(vyx_.Await("the marked row copied", [&] { return !(copied = ClipboardText()).empty(); }));
   EXPECT_EQ(copied.rfind("00008088\t", 0), 0u) << copied;
   Picture("journey-details-pc-written.png");
   ASSERT_TRUE(vyx_.Exit());

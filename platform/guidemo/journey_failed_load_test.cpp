@@ -47,15 +47,13 @@ const size_t kStateColumn = 2;
 
 // Waits until the Breakpoints view lists `count` points, each enabled.
 ::testing::AssertionResult EveryPointEnabled(JourneyDebugger &vyx, size_t count) {
-  ::testing::AssertionResult seen = vyx.Await(
-      [&] {
-        std::vector<std::vector<std::string>> rows = vyx.ListRows("Breakpoints");
-        if (rows.size() != count) return false;
-        for (const std::vector<std::string> &row : rows)
-          if (row.size() <= kStateColumn || row[kStateColumn] != "Enabled") return false;
-        return true;
-      },
-      "every breakpoint enabled");
+  ::testing::AssertionResult seen = vyx.Await("every breakpoint enabled", [&] {
+    std::vector<std::vector<std::string>> rows = vyx.ListRows("Breakpoints");
+    if (rows.size() != count) return false;
+    for (const std::vector<std::string> &row : rows)
+      if (row.size() <= kStateColumn || row[kStateColumn] != "Enabled") return false;
+    return true;
+  });
   if (!seen) seen << "; the Breakpoints view shows:\n" << vyx.ViewText("Breakpoints");
   return seen;
 }
@@ -66,8 +64,8 @@ const size_t kStateColumn = 2;
   const char *const kFrames[] = {"main  sample.c  37", "fill  sample.c  30", "add_point  sample.c  18"};
   for (const char *frame : kFrames) {
     vyx.Command(guidemo::kGoCommand);
-    ::testing::AssertionResult stopped = vyx.Await([&] { return vyx.ViewText("Backtrace").rfind(frame, 0) == 0; },
-                                                   std::string("the stop in ") + frame);
+    ::testing::AssertionResult stopped = vyx.Await(std::string("the stop in ") + frame,
+                                                   [&] { return vyx.ViewText("Backtrace").rfind(frame, 0) == 0; });
     if (!stopped) return stopped << "; the Backtrace view shows:\n" << vyx.ViewText("Backtrace");
   }
   if (!vyx.Picture(picture)) return ::testing::AssertionFailure() << "no picture " << picture;
@@ -128,7 +126,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
     ASSERT_TRUE(
-        vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
+        vyx.Await("the sample.c window", [&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }));
     for (int line : {18, 30}) ASSERT_TRUE(vyx.DoubleClickMargin(source, line)) << "line " << line;
     ASSERT_TRUE(vyx.OpenView("Breakpoints", guidemo::kBreakpointsCommand));
     ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));

@@ -65,10 +65,6 @@ class FrameJourney : public ::testing::Test {
     return buttons;
   }
 
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    return vyx_.Await(condition, what);
-  }
-
   std::string StatusPrompt() const {
     HWND status = GetDlgItem(vyx_.frame(), guidemo::kStatusBarId);
     return status ? guidemo::text_of(status) : std::string();
@@ -111,7 +107,7 @@ class FrameJourney : public ::testing::Test {
 
 TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   // The simulator's banner in the Output view: the target is connected.
-  ASSERT_TRUE(Await("the simulator's banner", [&] {
+  ASSERT_TRUE(vyx_.Await("the simulator's banner", [&] {
     HWND output = vyx_.Bar("Output");
     return output && guidemo::shown_text(output, Process()).find("Simulator") != std::string::npos;
   }));
@@ -140,7 +136,7 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   // The sample program, typed with its full path: loaded, no box.
   ASSERT_TRUE(vyx_.TypeFileName(dialog, guidemo::program_folder() + "sample.elf"));
   ASSERT_TRUE(vyx_.Closed(dialog)) << vyx_.Trouble();
-  ASSERT_TRUE(Await("sample.elf in the Control view", [&] {
+  ASSERT_TRUE(vyx_.Await("sample.elf in the Control view", [&] {
     HWND tree = guidemo::visible_child(vyx_.frame(), WC_TREEVIEWA);
     if (!tree) return false;
     for (const std::string &item : guidemo::tree_texts(tree, Process()))
@@ -153,7 +149,7 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   vyx_.Command(guidemo::kMemoryCommand);
   vyx_.Command(guidemo::kBreakpointsCommand);
   HWND memory = nullptr, breakpoints = nullptr;
-  ASSERT_TRUE(Await("the Memory and Breakpoints bars", [&] {
+  ASSERT_TRUE(vyx_.Await("the Memory and Breakpoints bars", [&] {
     memory = vyx_.Bar("Memory");
     breakpoints = vyx_.Bar("Breakpoints");
     return memory && breakpoints;
@@ -162,13 +158,13 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   HWND address = guidemo::visible_child(memory, "Edit");
   ASSERT_TRUE(memoryList && address) << "the Memory view has no list or address box";
   guidemo::type_line(address, "0x8000");
-  ASSERT_TRUE(Await("the Memory view's rows", [&] {
+  ASSERT_TRUE(vyx_.Await("the Memory view's rows", [&] {
     guidemo::RemoteListView rows(memoryList, Process());
     return rows.rows() > 0 && rows.text(0, 0).find("8000") != std::string::npos;
   }));
   HWND pointList = guidemo::visible_child(breakpoints, WC_LISTVIEWA);
   ASSERT_NE(pointList, nullptr);
-  ASSERT_TRUE(Await("main's breakpoint in the Breakpoints view", [&] {
+  ASSERT_TRUE(vyx_.Await("main's breakpoint in the Breakpoints view", [&] {
     return guidemo::shown_text(breakpoints, Process()).find("CORVEL_A") != std::string::npos;
   }));
   Picture("journey-memory-and-breakpoints.png");
@@ -230,7 +226,7 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT *>(&button), 2);
   SetForegroundWindow(vyx_.frame());
   SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-  EXPECT_TRUE(Await("the Go button's prompt", [&] { return StatusPrompt() == "Run the program"; }))
+  EXPECT_TRUE(vyx_.Await("the Go button's prompt", [&] { return StatusPrompt() == "Run the program"; }))
       << StatusPrompt();
   // A tooltip shows while its window is the active one and the mouse rests
   // on the button: when a window of another program took the activation
@@ -239,7 +235,7 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   HWND tip = nullptr;
   DWORD rested = GetTickCount();
   int nudge = 0;
-  EXPECT_TRUE(Await("the Go button's tooltip", [&] {
+  EXPECT_TRUE(vyx_.Await("the Go button's tooltip", [&] {
     for (HWND window : guidemo::process_windows(Process()))
       if (guidemo::class_of(window) == TOOLTIPS_CLASSA && guidemo::text_of(window) == "Go") tip = window;
     if (!tip && GetTickCount() - rested >= 3000) {
@@ -252,14 +248,16 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   Picture("journey-toolbar-tooltip.png");
   // The mouse leaves the toolbar: the idle prompt again.
   SetCursorPos(0, 0);
-  EXPECT_TRUE(Await("the idle prompt", [&] { return StatusPrompt() == "For Help, press F1"; })) << StatusPrompt();
+  EXPECT_TRUE(vyx_.Await("the idle prompt", [&] { return StatusPrompt() == "For Help, press F1"; }))
+      << StatusPrompt();
 
   // A menu item's prompt while it is selected: Alt+E (the menu key the
   // window procedure is given) opens the Execute menu with its first item,
   // Go, selected; Escape twice leaves the menus.
   SetForegroundWindow(vyx_.frame());
   PostMessageA(vyx_.frame(), WM_SYSCOMMAND, SC_KEYMENU, 'e');
-  EXPECT_TRUE(Await("the Go item's prompt", [&] { return StatusPrompt() == "Run the program"; })) << StatusPrompt();
+  EXPECT_TRUE(vyx_.Await("the Go item's prompt", [&] { return StatusPrompt() == "Run the program"; }))
+      << StatusPrompt();
   Picture("journey-menu-prompt.png");
   // The prompt is in sight: the message pane keeps a third of the bar
   // beside the target's long description in the status pane.
@@ -272,7 +270,7 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   // Escape twice, as the menu's own loop reads its keys from the thread's
   // queue.
   for (int press = 0; press < 2; press++) PostMessageA(vyx_.frame(), WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_TRUE(Await("the idle prompt after the menu", [&] { return StatusPrompt() == "For Help, press F1"; }))
+  EXPECT_TRUE(vyx_.Await("the idle prompt after the menu", [&] { return StatusPrompt() == "For Help, press F1"; }))
       << StatusPrompt();
 }
 

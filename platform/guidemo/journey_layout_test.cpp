@@ -104,10 +104,6 @@ class LayoutJourney : public ::testing::Test {
   // A command of the main window, handled before this returns.
   void Command(unsigned id) { vyx_.CommandNow(id); }
 
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    return vyx_.Await(condition, what);
-  }
-
   // A window's rectangle in the main window's client coordinates.
   RECT Place(HWND window) const {
     RECT rect = {};
@@ -139,7 +135,7 @@ class LayoutJourney : public ::testing::Test {
   // pictures a moment apart agree (the system shows what a program drew
   // when the program next waits for input).
   ::testing::AssertionResult Seen(testkit::Picture &picture) {
-    if (!Await("the views drawn", [&] { return Drawn(); })) return ::testing::AssertionFailure() << "not drawn";
+    if (!vyx_.Await("the views drawn", [&] { return Drawn(); })) return ::testing::AssertionFailure() << "not drawn";
     testkit::Picture before;
     bool steady = guidemo::wait_for([&] {
       before = picture;
@@ -350,7 +346,7 @@ class LayoutJourney : public ::testing::Test {
     guidemo::send_to(bar, WM_LBUTTONDOWN, MK_LBUTTON, at(0, steps));
     for (int step = 1; step <= steps; step++) {
       guidemo::send_to(bar, WM_MOUSEMOVE, MK_LBUTTON, at(step, steps));
-      Await("the drag drawn", [&] { return Drawn(); });
+      vyx_.Await("the drag drawn", [&] { return Drawn(); });
     }
     guidemo::send_to(bar, WM_LBUTTONUP, 0, at(steps, steps));
   }
@@ -369,7 +365,7 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
                            guidemo::kBacktraceCommand, guidemo::kBreakpointsCommand})
     Command(command);
   Command(guidemo::kCommandLineCommand);  // hidden again
-  ASSERT_TRUE(Await("the Command Line Interface hidden", [&] { return !vyx_.Bar("Command Line Interface"); }));
+  ASSERT_TRUE(vyx_.Await("the Command Line Interface hidden", [&] { return !vyx_.Bar("Command Line Interface"); }));
   HWND address = guidemo::visible_child(vyx_.Bar("Memory"), "Edit");
   ASSERT_NE(address, nullptr) << "the Memory view has no address box";
   guidemo::type_line(address, "0x8000");
@@ -450,7 +446,7 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
   // Processor Views > Watch: a fourth view in the column; the views already
   // docked keep showing their rows.
   Command(guidemo::kWatchCommand);
-  ASSERT_TRUE(Await("the Watch view", [&] { return vyx_.Bar("Watch") != nullptr; }));
+  ASSERT_TRUE(vyx_.Await("the Watch view", [&] { return vyx_.Bar("Watch") != nullptr; }));
   std::vector<std::string> with_watch = column;
   with_watch.push_back("Watch");
   ExpectSeen("view-opened", with_watch);

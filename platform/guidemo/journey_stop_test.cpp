@@ -83,18 +83,14 @@ class StopJourney : public ::testing::Test {
     ASSERT_EQ(written, "");
     ASSERT_TRUE(vyx_.Launch("-nologo -restore_default"));
     // The start-up is over when the simulator's banner is in the Output view.
-    ASSERT_TRUE(vyx_.Await([this] { return vyx_.ViewText("Output").find("Simulator") != std::string::npos; },
-                           "the start-up"));
+    ASSERT_TRUE(vyx_.Await("the start-up",
+                           [this] { return vyx_.ViewText("Output").find("Simulator") != std::string::npos; }));
     vyx_.InputIdle();
   }
 
   void TearDown() override {
     vyx_.End();
     for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((home_.folder() + "\\" + name).c_str());
-  }
-
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    return vyx_.Await(condition, what);
   }
 
   std::string StatusPane(int pane) const {
@@ -147,7 +143,7 @@ class StopJourney : public ::testing::Test {
   // status bar says so and the toolbar's Stop is enabled.
   ::testing::AssertionResult Run(const std::function<void()> &go) {
     go();
-    return Await("the program running", [&] { return Operation() == kRunning && ToolbarStopEnabled(); });
+    return vyx_.Await("the program running", [&] { return Operation() == kRunning && ToolbarStopEnabled(); });
   }
 
   void StopBy(Road road) {
@@ -217,7 +213,7 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   ASSERT_NE(load, nullptr) << "File > Load Image showed no dialog";
   ASSERT_TRUE(vyx_.ChooseFile(load, home_.folder() + "\\looping.elf"));
   // The image's name (its path, shortened) in the status bar: loaded.
-  ASSERT_TRUE(Await("the image loaded", [&] {
+  ASSERT_TRUE(vyx_.Await("the image loaded", [&] {
     const std::string image = StatusPane(kImagePane);
     return !image.empty() && image != "<No Image>";
   }));
@@ -226,7 +222,7 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
 
   // The first Go stops on main.
   vyx_.Command(guidemo::kGoCommand);
-  ASSERT_TRUE(Await("the stop on main", [&] { return vyx_.ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
+  ASSERT_TRUE(vyx_.Await("the stop on main", [&] { return vyx_.ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
       << vyx_.ViewText("Backtrace");
 
   for (const RoadCase &road : kRoads) {
@@ -238,16 +234,16 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
     Picture(std::string("journey-stop-running-") + road.name + ".png");
     const DWORD asked = GetTickCount();
     ASSERT_NO_FATAL_FAILURE(StopBy(road.road));
-    ASSERT_TRUE(Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
+    ASSERT_TRUE(vyx_.Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
         << "the Backtrace shows:\n"
         << vyx_.ViewText("Backtrace") << "the status bar's operation: " << Operation();
     std::printf("%s: stopped %lu ms after the stop was asked\n", road.name,
                 static_cast<unsigned long>(GetTickCount() - asked));
     const int line = SpinLine();
     EXPECT_TRUE(line == kLoopLines[0] || line == kLoopLines[1]) << vyx_.ViewText("Backtrace");
-    EXPECT_TRUE(Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
+    EXPECT_TRUE(vyx_.Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
         << "the marker is on line " << MarkedLine() << ", the Backtrace names line " << line;
-    EXPECT_TRUE(Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
+    EXPECT_TRUE(vyx_.Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
     Picture(std::string("journey-stop-") + road.name + ".png");
   }
   const std::string command_line = vyx_.ViewText("Command Line Interface");

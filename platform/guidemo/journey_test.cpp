@@ -87,7 +87,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
                  reinterpret_cast<LPARAM>(GetDlgItem(open_file, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(
-        vyx.Await([&] { return vyx.MdiWindow("sample.c") != nullptr; }, "the window File > Open File opens"));
+        vyx.Await("the window File > Open File opens", [&] { return vyx.MdiWindow("sample.c") != nullptr; }));
 
     // Processor Views > Source: the image's source files, sample.c chosen.
     vyx.Command(guidemo::kSourceCommand);
@@ -102,7 +102,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
     ASSERT_TRUE(
-        vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
+        vyx.Await("the sample.c window", [&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }));
     ASSERT_TRUE(vyx.Picture("journey-source-before-the-run.png"));
 
     // Breakpoints on lines 18 and 30: a double-click in the margin of each
@@ -158,8 +158,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   };
   for (const Stop &stop : stops) {
     vyx.Command(guidemo::kGoCommand);
-    ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind(stop.frame, 0) == 0; },
-                          std::string("the stop in ") + stop.frame))
+    ASSERT_TRUE(vyx.Await(std::string("the stop in ") + stop.frame,
+                          [&] { return vyx.ViewText("Backtrace").rfind(stop.frame, 0) == 0; }))
         << "the Backtrace view shows:\n"
         << vyx.ViewText("Backtrace");
     if (stop.picture) {
@@ -185,17 +185,17 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   EXPECT_NE(asked.find("Do you want to unload them and load the new image?"), std::string::npos) << asked;
   PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(question); })) << "the question stays open";
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }, "the new load"));
+  ASSERT_TRUE(vyx.Await("the new load", [&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:30"));
   vyx.Command(guidemo::kGoCommand);
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("main  sample.c  37", 0) == 0; },
-                        "the stop in main after the new load"));
+  ASSERT_TRUE(vyx.Await("the stop in main after the new load",
+                        [&] { return vyx.ViewText("Backtrace").rfind("main  sample.c  37", 0) == 0; }));
   ASSERT_TRUE(vyx.Picture("journey-loaded-again.png"));
   // The image's breakpoints came back as the user left them: enabled.
   vyx.Command(guidemo::kGoCommand);
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0; },
-                        "the stop on line 30 after the new load"));
+  ASSERT_TRUE(vyx.Await("the stop on line 30 after the new load",
+                        [&] { return vyx.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0; }));
   // The Control view's nodes of the image: the new image's only.
   int image_nodes = 0;
   for (HWND child : guidemo::descendants(vyx.Bar("Control")))
