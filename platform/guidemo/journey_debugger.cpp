@@ -251,11 +251,15 @@ bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
   const int margin = line_height + kSourceIconColumnExtra + kSourceLabelCharacters * char_width;
   const int x = margin / 2, y = (line - 1) * line_height + line_height / 2;
   if (y >= client.bottom) return false;
-  testkit::post_mouse(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
-  testkit::post_mouse(view, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
-  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
+  DoubleClick(view, x, y);
   return true;
+}
+
+void JourneyDebugger::DoubleClick(HWND window, int x, int y) {
+  testkit::post_mouse(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  testkit::post_mouse(window, WM_LBUTTONUP, x, y);
+  testkit::post_mouse(window, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  testkit::post_mouse(window, WM_LBUTTONUP, x, y);
 }
 
 ::testing::AssertionResult JourneyDebugger::Exit() {
@@ -274,6 +278,12 @@ bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
   GetExitCodeProcess(process_.hProcess, &status);
   if (status != 0) return ::testing::AssertionFailure() << "vyx.exe ended with status 0x" << std::hex << status;
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyDebugger::Close() {
+  if (!process_.hProcess || close_program(frame_, process_.hProcess, process_.dwProcessId, 60000))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "vyx.exe did not end after its window was closed";
 }
 
 bool JourneyDebugger::Picture(const std::string &name, HWND window) const {

@@ -129,6 +129,9 @@ class JourneyDebugger {
   // with the unit's name, a disassembly window's title ends with the time
   // it was made).
   HWND MdiWindowStarting(const std::string &title_start) const;
+  // A double-click of the left button at a point of a window's client area,
+  // as the mouse sends it.
+  static void DoubleClick(HWND window, int x, int y);
   // Double-clicks in the margin of a line of a source window that shows
   // the file from its first line (maximised first, so that the line is in
   // it); false when the line lies below the window.
@@ -136,6 +139,11 @@ class JourneyDebugger {
 
   // File > Exit, and the program's end with status 0.
   ::testing::AssertionResult Exit();
+  // Closes the main window as the user does, answering the closing
+  // questions with their default button, and waits for the program's end
+  // (a program that does not end is ended here); success when the program
+  // had not started.
+  ::testing::AssertionResult Close();
 
   // A picture of a window of the debugger (its main window by default)
   // beside the demo's (demo-gui/name).

@@ -272,10 +272,7 @@ TEST_F(DetailsJourney, ThePCWrittenInTheRegistersViewMovesTheBacktraceAndTheDisa
   RECT cell = guidemo::RemoteListView(list, vyx_.process_id()).item_rect(pc_row);
   ASSERT_LT(cell.top, cell.bottom) << "the pc's row has no place";
   const int x = int(guidemo::send_to(list, LVM_GETCOLUMNWIDTH, 0, 0)) + 8, y = (cell.top + cell.bottom) / 2;
-  testkit::post_mouse(list, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  testkit::post_mouse(list, WM_LBUTTONUP, x, y);
-  testkit::post_mouse(list, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
-  testkit::post_mouse(list, WM_LBUTTONUP, x, y);
+  guidemo::JourneyDebugger::DoubleClick(list, x, y);
   HWND edit = nullptr;
   ASSERT_TRUE(vyx_.Await("the box of the pc's new value",
                          [&] { return (edit = guidemo::visible_child(vyx_.Bar("Registers"), "Edit")) != nullptr; }));

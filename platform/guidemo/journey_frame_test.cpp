@@ -50,10 +50,7 @@ class FrameJourney : public ::testing::Test {
 
   void TearDown() override {
     // The closing questions are answered with their default button.
-    if (vyx_.process()) {
-      EXPECT_TRUE(guidemo::close_program(vyx_.frame(), vyx_.process(), vyx_.process_id(), 60000))
-          << "vyx.exe did not end after its window was closed";
-    }
+    EXPECT_TRUE(vyx_.Close());
   }
 
   DWORD Process() const { return vyx_.process_id(); }

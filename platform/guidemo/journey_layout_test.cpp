@@ -92,10 +92,7 @@ class LayoutJourney : public ::testing::Test {
     std::fclose(file);
   }
   void TearDown() override {
-    if (vyx_.process()) {
-      EXPECT_TRUE(guidemo::close_program(vyx_.frame(), vyx_.process(), vyx_.process_id(), 60000))
-          << "vyx.exe did not end after its window was closed";
-    }
+    EXPECT_TRUE(vyx_.Close());
     DeleteFileA(script_.c_str());
   }
 
