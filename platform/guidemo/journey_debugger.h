@@ -1,7 +1,8 @@
 // One run of the windowed debugger as a user's journey drives it from
 // another process: vyx.exe started in the programs' folder, its menu
 // commands, its dialogs and boxes, its views' texts, the mouse in a source
-// window's margin, File > Exit and pictures of its main window.  Every wait
+// window's margin, File > Exit or its main window closed, and pictures of its
+// windows.  Every wait
 // has a bound and ends at once when the debugger shows a box the journey did
 // not ask for, or ends.
 #ifndef QOR_GUIDEMO_JOURNEY_DEBUGGER_H
