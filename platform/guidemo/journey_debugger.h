@@ -2,9 +2,8 @@
 // another process: vyx.exe started in the programs' folder, its menu
 // commands, its dialogs and boxes, its views' texts, the mouse in a source
 // window's margin, File > Exit or its main window closed, and pictures of its
-// windows.  Every wait
-// has a bound and ends at once when the debugger shows a box the journey did
-// not ask for, or ends.
+// windows.  Every wait has a bound and ends at once when the debugger shows a
+// box the journey did not ask for, or ends.
 #ifndef QOR_GUIDEMO_JOURNEY_DEBUGGER_H
 #define QOR_GUIDEMO_JOURNEY_DEBUGGER_H
 
