@@ -7,23 +7,22 @@
 // on line 38.
 #include "demo_steps.h"
 
+#include "frame_commands.h"
+
 namespace guidemo {
 
 namespace {
 const char kCli[] = "Command Line Interface";
-// The main frame's menu commands that open the views.
-const unsigned kProcessorVariables = 32880, kProcessorRegisters = 32810, kProcessorWatch = 32783,
-               kProcessorBacktrace = 32812, kSystemOutput = 32792;
 }  // namespace
 
 const DemoStep kDemoSteps[] = {
     {DemoStep::wait, kCli, 0, nullptr, "in fill at sample.c:30"},
     {DemoStep::wait, kCli, 0, nullptr, "table[i] = add_point(&pt);"},
-    {DemoStep::open_view, "Variables", kProcessorVariables, nullptr, "total"},
-    {DemoStep::open_view, "Registers", kProcessorRegisters, nullptr, "pc"},
-    {DemoStep::open_view, "Backtrace", kProcessorBacktrace, nullptr, "main"},
-    {DemoStep::open_view, "Watch", kProcessorWatch, nullptr, nullptr},  // empty until the watch below
-    {DemoStep::open_view, "Output", kSystemOutput, nullptr, "Simulator"},
+    {DemoStep::open_view, "Variables", kVariablesCommand, nullptr, "total"},
+    {DemoStep::open_view, "Registers", kRegistersCommand, nullptr, "pc"},
+    {DemoStep::open_view, "Backtrace", kBacktraceCommand, nullptr, "main"},
+    {DemoStep::open_view, "Watch", kWatchCommand, nullptr, nullptr},  // empty until the watch below
+    {DemoStep::open_view, "Output", kOutputCommand, nullptr, "Simulator"},
     {DemoStep::docked, nullptr, 0, nullptr, nullptr},
     {DemoStep::picture, nullptr, 0, "stopped-at-line-30.png", nullptr},
     {DemoStep::add_watch, "Watch", 0, "counter", "counter"},

@@ -22,10 +22,6 @@ struct DemoStep {
   const char *expect;
 };
 
-// The source view's Watch... command (its context menu's), which opens the
-// Add Watch dialog.
-const unsigned kSourceViewWatchCommand = 32910;
-
 extern const DemoStep kDemoSteps[];
 extern const size_t kDemoStepCount;
 

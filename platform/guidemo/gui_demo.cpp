@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "demo_steps.h"
+#include "frame_commands.h"
 #include "png_image.h"
 #include "remote_windows.h"
 #include "window_harness.h"
@@ -28,23 +29,8 @@ namespace {
 
 using guidemo::DemoStep;
 
-// The bound of every wait: reached only when the awaited state never comes.
-const DWORD kWaitMs = 60000;
-const DWORD kPollMs = 100;
 // How long the debugger's window may take to answer one message.
 const UINT kAnswerMs = 20000;
-
-// Asks again every kPollMs until the condition holds or `limit`
-// milliseconds have passed (by the clock: asking may itself take a while).
-template <typename Condition>
-bool wait_for(Condition condition, DWORD limit = kWaitMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (condition()) return true;
-    if (GetTickCount() - start >= limit) return false;
-    Sleep(kPollMs);
-  }
-}
 
 class Demo {
  public:
@@ -65,7 +51,7 @@ class Demo {
       std::fprintf(stderr, "gui demo: vyx.exe could not be started (error %lu)\n", GetLastError());
       return false;
     }
-    if (!wait_for([this] { return (frame_ = MainFrame()) != nullptr; })) {
+    if (!guidemo::wait_for([this] { return (frame_ = guidemo::main_window(process_.dwProcessId)) != nullptr; })) {
       std::fprintf(stderr, "gui demo: vyx.exe showed no main window\n");
       return false;
     }
@@ -100,9 +86,9 @@ class Demo {
   bool Close() {
     if (!process_.hProcess) return true;
     PostMessageA(frame_, WM_CLOSE, 0, 0);
-    bool ended = wait_for([this] {
+    bool ended = guidemo::wait_for([this] {
       if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
-        std::printf("(closing: %s)\n", BoxText(box).c_str());
+        std::printf("(closing: %s)\n", guidemo::box_text(box).c_str());
         PostMessageA(box, WM_COMMAND, IDOK, 0);
       }
       return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
@@ -112,21 +98,12 @@ class Demo {
   }
 
  private:
-  HWND MainFrame() const { return guidemo::main_window(process_.dwProcessId); }
-
-  static std::string BoxText(HWND box) {
-    std::string text = guidemo::text_of(box) + ": ";
-    for (HWND child : guidemo::descendants(box))
-      if (guidemo::class_of(child) == "Static") text += guidemo::text_of(child);
-    return text;
-  }
-
   // Waits for a state of the debugger; a box the demo did not ask for, or
   // the program's end, ends the wait at once (false).
   template <typename Condition>
   bool Await(Condition condition) {
     bool failed = false;
-    bool seen = wait_for([&] {
+    bool seen = guidemo::wait_for([&] {
       if (!CheckNoBox()) return failed = true;
       return condition();
     });
@@ -136,7 +113,7 @@ class Demo {
   // A box the demo did not ask for ends it (with the box's text).
   bool CheckNoBox() {
     if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
-      std::fprintf(stderr, "gui demo: vyx.exe shows a box: %s\n", BoxText(box).c_str());
+      std::fprintf(stderr, "gui demo: vyx.exe shows a box: %s\n", guidemo::box_text(box).c_str());
       return false;
     }
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
@@ -151,19 +128,7 @@ class Demo {
     return true;
   }
 
-  // The bar of a view: a window of the frame titled with the view's title,
-  // alone or after the unit's name ("unit - title").
-  HWND Bar(const std::string &title) const {
-    for (HWND child : guidemo::descendants(frame_)) {
-      if (!IsWindowVisible(child)) continue;
-      std::string text = guidemo::text_of(child);
-      if (text == title) return child;
-      if (text.size() > title.size() + 3 &&
-          text.compare(text.size() - title.size() - 3, std::string::npos, " - " + title) == 0)
-        return child;
-    }
-    return nullptr;
-  }
+  HWND Bar(const std::string &title) const { return guidemo::view_bar(frame_, title); }
 
   std::string ViewText(const std::string &title) const {
     HWND bar = Bar(title);
@@ -231,18 +196,8 @@ class Demo {
     return laid_out;
   }
 
-  // The Command Line Interface's input line: its edit box that takes one line.
-  HWND InputLine() const {
-    HWND bar = Bar("Command Line Interface");
-    for (HWND child : guidemo::descendants(bar))
-      if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
-          (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) == 0)
-        return child;
-    return nullptr;
-  }
-
   bool Type(const std::string &line, const std::string &expect) {
-    HWND input = InputLine();
+    HWND input = guidemo::input_line(Bar("Command Line Interface"));
     if (!input) {
       std::fprintf(stderr, "gui demo: the Command Line Interface has no input line\n");
       return false;
@@ -259,7 +214,7 @@ class Demo {
   bool AddWatch(const std::string &expression, const std::string &expect) {
     PostMessageA(frame_, WM_COMMAND, guidemo::kSourceViewWatchCommand, 0);
     HWND dialog = nullptr;
-    if (!wait_for([&] { return (dialog = guidemo::process_dialog(process_.dwProcessId)) != nullptr; })) {
+    if (!guidemo::wait_for([&] { return (dialog = guidemo::process_dialog(process_.dwProcessId)) != nullptr; })) {
       std::fprintf(stderr, "gui demo: the source view opened no Add Watch dialog\n");
       return false;
     }
@@ -278,13 +233,13 @@ class Demo {
     // The evaluated expression is the dialog's selected row: Add To View
     // takes it once the dialog shows it (the dialog is the box the demo
     // asked for, so the wait is not Await's).
-    if (!wait_for([&] { return DialogListShows(dialog, expression); })) {
+    if (!guidemo::wait_for([&] { return DialogListShows(dialog, expression); })) {
       std::fprintf(stderr, "gui demo: the Add Watch dialog did not show %s after Evaluate\n", expression.c_str());
       return false;
     }
     guidemo::send_to(add, BM_CLICK, 0, 0);
     guidemo::send_to(close, BM_CLICK, 0, 0);
-    if (!wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
+    if (!guidemo::wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
     return WaitInView("Watch", expect, 0);
   }
 

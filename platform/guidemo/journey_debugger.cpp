@@ -4,71 +4,39 @@
 
 #include "png_image.h"
 #include "remote_windows.h"
+#include "source_windows.h"
 #include "time_limit.h"
 #include "window_harness.h"
 
 namespace guidemo {
-namespace {
-
-// The margin of a source window: a column of icons one line high plus 4
-// pixels, then nine character widths of line numbers.
-const int kIconColumnExtra = 4, kLabelCharacters = 9;
-
-// The debugger's default fixed font for source windows (Courier New, 16
-// pixels high when the desktop's text is taller than 16 pixels, else 12)
-// measured here: the line height and character width of the rows.
-void source_font_metrics(int &line_height, int &char_width) {
-  HDC desktop = GetDC(nullptr);
-  SetMapMode(desktop, MM_TEXT);
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(desktop, &metrics);
-  LOGFONTA font = {};
-  font.lfHeight = metrics.tmHeight > 16 ? -16 : -12;
-  font.lfPitchAndFamily = FIXED_PITCH;
-  lstrcpyA(font.lfFaceName, "Courier New");
-  HFONT made = CreateFontIndirectA(&font);
-  HGDIOBJ old = SelectObject(desktop, made);
-  GetTextMetricsA(desktop, &metrics);
-  SelectObject(desktop, old);
-  DeleteObject(made);
-  ReleaseDC(nullptr, desktop);
-  line_height = metrics.tmHeight + metrics.tmExternalLeading;
-  char_width = metrics.tmAveCharWidth;
-}
-
-// The text view of a source window: its largest descendant without children
-// of its own (the splitter holds it with its scroll bars).
-HWND text_view_of(HWND source_window) {
-  HWND best = nullptr;
-  long best_area = 0;
-  for (HWND child : descendants(source_window)) {
-    if (!IsWindowVisible(child) || GetWindow(child, GW_CHILD) || class_of(child) == "ScrollBar") continue;
-    RECT rect;
-    GetClientRect(child, &rect);
-    long area = long(rect.right) * long(rect.bottom);
-    if (area > best_area) best = child, best_area = area;
-  }
-  return best;
-}
-
-}  // namespace
-
 JourneyHome::~JourneyHome() {
   if (folder_.empty()) return;
   DeleteFileA(session().c_str());
   RemoveDirectoryA(folder_.c_str());
 }
 
-::testing::AssertionResult JourneyHome::Make(const std::string &name) {
+::testing::AssertionResult JourneyHome::RegisterLibraries() {
   for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
     if (testkit::register_control_library(library) != S_OK)
       return ::testing::AssertionFailure() << library << " could not be registered";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyHome::MakeFolder(const std::string &name) {
+  ::testing::AssertionResult registered = RegisterLibraries();
+  if (!registered) return registered;
   char temp[MAX_PATH] = "";
   GetTempPathA(MAX_PATH, temp);
   folder_ = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(folder_.c_str(), nullptr);
   DeleteFileA(session().c_str());
   SetEnvironmentVariableA("USERPROFILE", folder_.c_str());
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyHome::Make(const std::string &name) {
+  ::testing::AssertionResult made = MakeFolder(name);
+  if (!made) return made;
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Qor Limited\\Kestova\\v1.2\\VYX", 0, nullptr, 0, KEY_WRITE,
                       nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -80,36 +48,57 @@ JourneyHome::~JourneyHome() {
 }
 
 JourneyDebugger::~JourneyDebugger() {
+  End();
   if (!process_.hProcess) return;
-  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
   CloseHandle(process_.hProcess);
   CloseHandle(process_.hThread);
 }
 
-::testing::AssertionResult JourneyDebugger::Start(const std::string &arguments) {
+void JourneyDebugger::End() {
+  if (process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
+  }
+}
+
+::testing::AssertionResult JourneyDebugger::Launch(const std::string &arguments) {
   std::string command = program_folder() + "vyx.exe " + arguments;
   STARTUPINFOA start = {};
   start.cb = sizeof start;
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, program_folder().c_str(), &start,
                       &process_))
     return ::testing::AssertionFailure() << "vyx.exe could not be started";
-  if (!wait_for([this] { return (frame_ = MainFrame()) != nullptr; }))
+  if (!wait_for([this] { return (frame_ = main_window(process_.dwProcessId)) != nullptr; }))
     return ::testing::AssertionFailure() << "vyx.exe showed no main window";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyDebugger::Start(const std::string &arguments) {
+  ::testing::AssertionResult launched = Launch(arguments);
+  if (!launched) return launched;
   ::testing::AssertionResult started =
-      Await([this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; }, "the start-up");
-  if (started) WaitForInputIdle(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
+      Await("the start-up", [this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; });
+  if (started) InputIdle();
   return started;
+}
+
+void JourneyDebugger::InputIdle() const {
+  WaitForInputIdle(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
 }
 
 void JourneyDebugger::Command(unsigned id) const { PostMessageA(frame_, WM_COMMAND, id, 0); }
 
+void JourneyDebugger::CommandNow(unsigned id) const { send_to(frame_, WM_COMMAND, id, 0); }
+
+HWND JourneyDebugger::FindDialog(const std::string &title) const {
+  for (HWND window : process_windows(process_.dwProcessId))
+    if (class_of(window) == "#32770" && text_of(window) == title) return window;
+  return nullptr;
+}
+
 HWND JourneyDebugger::Dialog(const std::string &title) const {
   HWND dialog = nullptr;
-  wait_for([&] {
-    HWND box = process_dialog(process_.dwProcessId);
-    if (box && text_of(box) == title) dialog = box;
-    return dialog != nullptr;
-  });
+  wait_for([&] { return (dialog = FindDialog(title)) != nullptr; });
   return dialog;
 }
 
@@ -117,9 +106,7 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   HWND dialog = nullptr;
   DWORD asked = 0;
   wait_for([&] {
-    HWND box = process_dialog(process_.dwProcessId);
-    if (box && text_of(box) == title) dialog = box;
-    if (dialog) return true;
+    if ((dialog = FindDialog(title)) != nullptr) return true;
     if (GetTickCount() - asked >= 2000) {
       Command(id);
       asked = GetTickCount();
@@ -129,22 +116,46 @@ HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const
   return dialog;
 }
 
-::testing::AssertionResult JourneyDebugger::Await(const std::function<bool()> &condition, const std::string &what) {
+HWND JourneyDebugger::FileNameBox(HWND dialog) {
+  for (HWND child : descendants(dialog))
+    if (class_of(child) == "Edit" && IsWindowVisible(child) && (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
+      return child;
+  return nullptr;
+}
+
+::testing::AssertionResult JourneyDebugger::TypeFileName(HWND dialog, const std::string &path) const {
+  HWND name_box = FileNameBox(dialog);
+  if (!name_box) return ::testing::AssertionFailure() << text_of(dialog) << ": no file name box";
+  type_line(name_box, path);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyDebugger::ChooseFile(HWND dialog, const std::string &path) const {
+  ::testing::AssertionResult typed = TypeFileName(dialog, path);
+  if (!typed) return typed;
+  return Closed(dialog);
+}
+
+::testing::AssertionResult JourneyDebugger::Closed(HWND dialog) const {
+  if (wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the dialog \"" << text_of(dialog) << "\" stays open";
+}
+
+std::string JourneyDebugger::Trouble() const {
+  if (HWND box = process_dialog(process_.dwProcessId)) return "vyx.exe shows a box: " + box_text(box);
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return "vyx.exe has ended";
+  return std::string();
+}
+
+::testing::AssertionResult JourneyDebugger::Await(const std::string &what, const std::function<bool()> &condition) {
   std::string problem;
   bool seen = wait_for([&] {
-    if (HWND box = process_dialog(process_.dwProcessId)) {
-      problem = "vyx.exe shows a box: " + box_text(box);
-      return true;
-    }
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
-      problem = "vyx.exe has ended";
-      return true;
-    }
-    return condition();
+    problem = Trouble();
+    return !problem.empty() || condition();
   });
   if (problem.empty() && seen) return ::testing::AssertionSuccess();
   // The main window as it was, for whoever looks into the failure.
-  Picture("journey-failed.png");
+  if (!failure_picture_.empty()) Picture(failure_picture_);
   if (!problem.empty()) return ::testing::AssertionFailure() << what << ": " << problem;
   return ::testing::AssertionFailure() << what << ": not seen in time";
 }
@@ -179,7 +190,7 @@ std::string JourneyDebugger::ViewText(const std::string &title) const {
 
 ::testing::AssertionResult JourneyDebugger::ViewShows(const std::string &title, const std::string &expect) {
   ::testing::AssertionResult seen =
-      Await([&] { return ViewText(title).find(expect) != std::string::npos; }, "the " + title + " view");
+      Await("the " + title + " view", [&] { return ViewText(title).find(expect) != std::string::npos; });
   if (!seen) seen << " (waiting for \"" << expect << "\"; it shows:\n" << ViewText(title) << ")";
   return seen;
 }
@@ -203,14 +214,28 @@ std::vector<std::vector<std::string>> JourneyDebugger::ListRows(const std::strin
 
 ::testing::AssertionResult JourneyDebugger::OpenView(const std::string &title, unsigned command) {
   if (!Bar(title)) Command(command);
-  return Await([&] { return Bar(title) != nullptr; }, "the " + title + " view opening");
+  return Await("the " + title + " view opening", [&] { return Bar(title) != nullptr; });
+}
+
+HWND JourneyDebugger::MdiClient() const {
+  for (HWND child : descendants(frame_))
+    if (GetParent(child) == frame_ && class_of(child) == "MDIClient") return child;
+  return nullptr;
 }
 
 HWND JourneyDebugger::SourceWindow(const std::string &file) const { return MdiWindow(" - " + file); }
 
 HWND JourneyDebugger::MdiWindow(const std::string &title_end) const {
+  return FindMdiWindow([&](const std::string &title) { return ends_with(title, title_end); });
+}
+
+HWND JourneyDebugger::MdiWindowStarting(const std::string &title_start) const {
+  return FindMdiWindow([&](const std::string &title) { return title.rfind(title_start, 0) == 0; });
+}
+
+HWND JourneyDebugger::FindMdiWindow(const std::function<bool(const std::string &)> &title_fits) const {
   for (HWND child : descendants(frame_))
-    if (IsWindowVisible(child) && ends_with(text_of(child), title_end) && GetParent(child) &&
+    if (IsWindowVisible(child) && title_fits(text_of(child)) && GetParent(child) &&
         class_of(GetParent(child)) == "MDIClient")
       return child;
   return nullptr;
@@ -218,19 +243,23 @@ HWND JourneyDebugger::MdiWindow(const std::string &title_end) const {
 
 bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
   send_to(GetParent(source_window), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(source_window), 0);
-  HWND view = text_view_of(source_window);
+  HWND view = source_text_view(source_window);
   int line_height = 0, char_width = 0;
   source_font_metrics(line_height, char_width);
   RECT client = {};
   if (!view || line_height <= 0 || !GetClientRect(view, &client)) return false;
-  const int margin = line_height + kIconColumnExtra + kLabelCharacters * char_width;
+  const int margin = line_height + kSourceIconColumnExtra + kSourceLabelCharacters * char_width;
   const int x = margin / 2, y = (line - 1) * line_height + line_height / 2;
   if (y >= client.bottom) return false;
-  testkit::post_mouse(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
-  testkit::post_mouse(view, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
-  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
+  DoubleClick(view, x, y);
   return true;
+}
+
+void JourneyDebugger::DoubleClick(HWND window, int x, int y) {
+  testkit::post_mouse(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  testkit::post_mouse(window, WM_LBUTTONUP, x, y);
+  testkit::post_mouse(window, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  testkit::post_mouse(window, WM_LBUTTONUP, x, y);
 }
 
 ::testing::AssertionResult JourneyDebugger::Exit() {
@@ -251,25 +280,22 @@ bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
   return ::testing::AssertionSuccess();
 }
 
-bool JourneyDebugger::Picture(const std::string &name) const {
-  RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  CreateDirectoryA((program_folder() + "..\\demo-gui").c_str(), nullptr);
-  testkit::Picture picture;
-  std::string path = program_folder() + "..\\demo-gui\\" + name;
-  return testkit::capture_window(frame_, picture) && testkit::write_png_file(path, picture);
+::testing::AssertionResult JourneyDebugger::Close() {
+  if (!process_.hProcess || close_program(frame_, process_.hProcess, process_.dwProcessId, 60000))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "vyx.exe did not end after its window was closed";
 }
 
-HWND JourneyDebugger::MainFrame() const {
-  HWND best = nullptr;
-  long best_area = 0;
-  for (HWND window : process_windows(process_.dwProcessId)) {
-    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
-    RECT rect;
-    GetWindowRect(window, &rect);
-    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
-    if (area > best_area) best = window, best_area = area;
-  }
-  return best;
+bool JourneyDebugger::Picture(const std::string &name, HWND window) const {
+  if (!window) window = frame_;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testkit::Picture picture;
+  return testkit::capture_window(window, picture) && SavePicture(picture, name);
+}
+
+bool JourneyDebugger::SavePicture(const testkit::Picture &picture, const std::string &name) {
+  CreateDirectoryA((program_folder() + "..\\demo-gui").c_str(), nullptr);
+  return testkit::write_png_file(program_folder() + "..\\demo-gui\\" + name, picture);
 }
 
 }  // namespace guidemo

@@ -40,36 +40,20 @@ namespace {
 
 using guidemo::JourneyDebugger;
 
-// The common file dialog's file-name box.
-const int kFileNameBox = 0x047C;
 // The Open Source dialog's Select All button.
 const int kSelectAll = 1012;
 // The State column of the Breakpoints view (after Location and Unit).
 const size_t kStateColumn = 2;
 
-// Types a path into a file dialog's file-name box (an edit, alone or inside
-// the combo box the dialog makes of it) and presses Enter.
-::testing::AssertionResult TypeFileName(HWND dialog, const std::string &path) {
-  HWND box = GetDlgItem(dialog, kFileNameBox), edit = nullptr;
-  if (box && guidemo::class_of(box) == "Edit") edit = box;
-  for (HWND child : guidemo::descendants(box))
-    if (!edit && guidemo::class_of(child) == "Edit") edit = child;
-  if (!edit) return ::testing::AssertionFailure() << "the dialog has no file-name box";
-  guidemo::type_line(edit, path);
-  return ::testing::AssertionSuccess();
-}
-
 // Waits until the Breakpoints view lists `count` points, each enabled.
 ::testing::AssertionResult EveryPointEnabled(JourneyDebugger &vyx, size_t count) {
-  ::testing::AssertionResult seen = vyx.Await(
-      [&] {
-        std::vector<std::vector<std::string>> rows = vyx.ListRows("Breakpoints");
-        if (rows.size() != count) return false;
-        for (const std::vector<std::string> &row : rows)
-          if (row.size() <= kStateColumn || row[kStateColumn] != "Enabled") return false;
-        return true;
-      },
-      "every breakpoint enabled");
+  ::testing::AssertionResult seen = vyx.Await("every breakpoint enabled", [&] {
+    std::vector<std::vector<std::string>> rows = vyx.ListRows("Breakpoints");
+    if (rows.size() != count) return false;
+    for (const std::vector<std::string> &row : rows)
+      if (row.size() <= kStateColumn || row[kStateColumn] != "Enabled") return false;
+    return true;
+  });
   if (!seen) seen << "; the Breakpoints view shows:\n" << vyx.ViewText("Breakpoints");
   return seen;
 }
@@ -80,8 +64,8 @@ const size_t kStateColumn = 2;
   const char *const kFrames[] = {"main  sample.c  37", "fill  sample.c  30", "add_point  sample.c  18"};
   for (const char *frame : kFrames) {
     vyx.Command(guidemo::kGoCommand);
-    ::testing::AssertionResult stopped = vyx.Await([&] { return vyx.ViewText("Backtrace").rfind(frame, 0) == 0; },
-                                                   std::string("the stop in ") + frame);
+    ::testing::AssertionResult stopped = vyx.Await(std::string("the stop in ") + frame,
+                                                   [&] { return vyx.ViewText("Backtrace").rfind(frame, 0) == 0; });
     if (!stopped) return stopped << "; the Backtrace view shows:\n" << vyx.ViewText("Backtrace");
   }
   if (!vyx.Picture(picture)) return ::testing::AssertionFailure() << "no picture " << picture;
@@ -125,7 +109,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     // File > Load Image, the sample's full path typed, Enter.
     HWND load = vyx.CommandDialog(guidemo::kLoadImageCommand, "Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-    ASSERT_TRUE(TypeFileName(load, sample));
+    ASSERT_TRUE(vyx.TypeFileName(load, sample));
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(vyx.ViewShows("Control", "sample.c"));
 
@@ -142,7 +126,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
     ASSERT_TRUE(
-        vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
+        vyx.Await("the sample.c window", [&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }));
     for (int line : {18, 30}) ASSERT_TRUE(vyx.DoubleClickMargin(source, line)) << "line " << line;
     ASSERT_TRUE(vyx.OpenView("Breakpoints", guidemo::kBreakpointsCommand));
     ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));
@@ -154,7 +138,7 @@ TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInT
     // cancelled.
     load = vyx.CommandDialog(guidemo::kLoadImageCommand, "Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog the second time";
-    ASSERT_TRUE(TypeFileName(load, NoImage()));
+    ASSERT_TRUE(vyx.TypeFileName(load, NoImage()));
     HWND box = vyx.OtherDialog(load);
     ASSERT_NE(box, nullptr) << "no error box for a file that is no image";
     const std::string said = guidemo::box_text(box);

@@ -47,17 +47,14 @@
 #include <string>
 #include <vector>
 
+#include "journey_debugger.h"
 #include "png_image.h"
 #include "remote_windows.h"
-#include "time_limit.h"
 #include "window_harness.h"
 
 namespace journey_layout_test {
 namespace {
 
-// The main frame's commands.
-const unsigned kVariables = 32880, kRegisters = 32810, kBacktrace = 32812, kMemory = 32813, kWatch = 32783,
-               kBreakpoints = 32926, kCommandLine = 32795, kRefreshAll = 32939;
 // The sizes of the main window, and what the source windows' area keeps.
 const SIZE kSmall = {1200, 750}, kLarge = {1597, 997};
 const LONG kMiddleWidth = 240, kMiddleHeight = 120;
@@ -66,14 +63,6 @@ const LONG kMiddleWidth = 240, kMiddleHeight = 120;
 const COLORREF kScribble = RGB(0xFF, 0x00, 0xFF);
 // The drags: the rows' border up, the column's border right.
 const int kRowsDrag = 50, kColumnDrag = 80;
-
-bool WaitUntil(const std::function<bool()> &condition) {
-  return guidemo::wait_for(condition, testkit::time_limit_ms(60000));
-}
-
-bool EndsWith(const std::string &text, const std::string &tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string Corners(const RECT &r) {
   return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
@@ -93,110 +82,38 @@ const char *const kInnerRow[] = {"Backtrace", "Breakpoints"};
 class LayoutJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
-      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
     // A home of the run's own (no session of another run is loaded), with
     // the script that stops the sample in fill.
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    home_ = std::string(temp) + "vyx-layout-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(home_.c_str(), nullptr);
-    SetEnvironmentVariableA("USERPROFILE", home_.c_str());
-    script_ = home_ + "\\layout.script";
+    ASSERT_TRUE(home_.MakeFolder("vyx-layout"));
+    script_ = home_.folder() + "\\layout.script";
     FILE *file = std::fopen(script_.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("load sample.elf\nbreak sample.c:30\ngo\ngo\n", file);
     std::fclose(file);
   }
   void TearDown() override {
-    if (process_.hProcess) {
-      EXPECT_TRUE(
-          guidemo::close_program(frame_, process_.hProcess, process_.dwProcessId, testkit::time_limit_ms(60000)))
-          << "vyx.exe did not end after its window was closed";
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
+    EXPECT_TRUE(vyx_.Close());
     DeleteFileA(script_.c_str());
-    RemoveDirectoryA(home_.c_str());
   }
 
-  ::testing::AssertionResult Start() {
-    std::string command = guidemo::program_folder() + "vyx.exe -nologo -restore_default -script " + script_;
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, guidemo::program_folder().c_str(),
-                        &start, &process_))
-      return ::testing::AssertionFailure() << "vyx.exe could not be started";
-    if (!WaitUntil([this] { return (frame_ = guidemo::main_window(process_.dwProcessId)) != nullptr; }))
-      return ::testing::AssertionFailure() << "vyx.exe showed no main window";
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult Start() { return vyx_.Launch("-nologo -restore_default -script " + script_); }
 
   // A command of the main window, handled before this returns.
-  void Command(unsigned id) { guidemo::send_to(frame_, WM_COMMAND, id, 0); }
-
-  // Waits for a state; a box the journey did not ask for, or the debugger's
-  // end, fails the wait at once.
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    std::string problem;
-    bool seen = WaitUntil([&] {
-      if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
-        problem = "vyx.exe shows a box: " + guidemo::text_of(box);
-        return true;
-      }
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
-        problem = "vyx.exe has ended";
-        return true;
-      }
-      return condition();
-    });
-    if (seen && problem.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": " << (problem.empty() ? "not seen in time" : problem);
-  }
-
-  HWND Bar(const std::string &title) const { return guidemo::view_bar(frame_, title); }
-  std::string ViewText(const std::string &title) const {
-    HWND bar = Bar(title);
-    return bar ? guidemo::shown_text(bar, process_.dwProcessId) : std::string();
-  }
-  ::testing::AssertionResult ViewShows(const std::string &title, const std::string &expect) {
-    ::testing::AssertionResult seen =
-        Await("the " + title + " view", [&] { return ViewText(title).find(expect) != std::string::npos; });
-    if (!seen) seen << " (waiting for \"" << expect << "\"; it shows:\n" << ViewText(title) << ")";
-    return seen;
-  }
-  HWND ChildOfClass(HWND root, const char *kind) const {
-    for (HWND child : guidemo::descendants(root))
-      if (guidemo::class_of(child) == kind && IsWindowVisible(child)) return child;
-    return nullptr;
-  }
+  void Command(unsigned id) { vyx_.CommandNow(id); }
 
   // A window's rectangle in the main window's client coordinates.
   RECT Place(HWND window) const {
     RECT rect = {};
     GetWindowRect(window, &rect);
-    MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT *>(&rect), 2);
+    MapWindowPoints(nullptr, vyx_.frame(), reinterpret_cast<POINT *>(&rect), 2);
     return rect;
   }
-  HWND MdiClient() const {
-    for (HWND child : guidemo::descendants(frame_))
-      if (GetParent(child) == frame_ && guidemo::class_of(child) == "MDIClient") return child;
-    return nullptr;
-  }
-  HWND SourceWindow() const {
-    for (HWND child : guidemo::descendants(frame_))
-      if (IsWindowVisible(child) && EndsWith(guidemo::text_of(child), " - sample.c") && GetParent(child) &&
-          guidemo::class_of(GetParent(child)) == "MDIClient")
-        return child;
-    return nullptr;
-  }
-
   // The main window moved to the screen's corner and sized, as the user
   // drags its frame; the layout is done when this returns.
   ::testing::AssertionResult Resize(SIZE size) {
-    SetWindowPos(frame_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(vyx_.frame(), nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT now;
-    GetWindowRect(frame_, &now);
+    GetWindowRect(vyx_.frame(), &now);
     if (now.right - now.left == size.cx && now.bottom - now.top == size.cy) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the main window is " << Corners(now) << ", not " << size.cx << " x " << size.cy << ", on a screen of "
@@ -206,8 +123,8 @@ class LayoutJourney : public ::testing::Test {
   // Whether the debugger has drawn everything it was asked to: no window of
   // the main window waits to be drawn.
   bool Drawn() const {
-    if (GetUpdateRect(frame_, nullptr, FALSE)) return false;
-    for (HWND child : guidemo::descendants(frame_))
+    if (GetUpdateRect(vyx_.frame(), nullptr, FALSE)) return false;
+    for (HWND child : guidemo::descendants(vyx_.frame()))
       if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return false;
     return true;
   }
@@ -215,11 +132,11 @@ class LayoutJourney : public ::testing::Test {
   // pictures a moment apart agree (the system shows what a program drew
   // when the program next waits for input).
   ::testing::AssertionResult Seen(testkit::Picture &picture) {
-    if (!Await("the views drawn", [&] { return Drawn(); })) return ::testing::AssertionFailure() << "not drawn";
+    if (!vyx_.Await("the views drawn", [&] { return Drawn(); })) return ::testing::AssertionFailure() << "not drawn";
     testkit::Picture before;
-    bool steady = WaitUntil([&] {
+    bool steady = guidemo::wait_for([&] {
       before = picture;
-      return testkit::capture_window(frame_, picture) && picture.width == before.width &&
+      return testkit::capture_window(vyx_.frame(), picture) && picture.width == before.width &&
              picture.height == before.height && picture.pixels == before.pixels;
     });
     if (!steady) return ::testing::AssertionFailure() << "the main window's pixels keep changing";
@@ -227,23 +144,21 @@ class LayoutJourney : public ::testing::Test {
   }
 
   void Save(const testkit::Picture &picture, const std::string &name) {
-    CreateDirectoryA((guidemo::program_folder() + "..\\demo-gui").c_str(), nullptr);
-    std::string path = guidemo::program_folder() + "..\\demo-gui\\" + name;
-    EXPECT_TRUE(testkit::write_png_file(path, picture)) << path;
+    EXPECT_TRUE(guidemo::JourneyDebugger::SavePicture(picture, name)) << name;
   }
 
   // A rectangle of the main window's client coordinates in its picture.
   RECT InPicture(RECT rect) const {
     RECT window;
-    GetWindowRect(frame_, &window);
+    GetWindowRect(vyx_.frame(), &window);
     POINT origin = {0, 0};
-    ClientToScreen(frame_, &origin);
+    ClientToScreen(vyx_.frame(), &origin);
     OffsetRect(&rect, origin.x - window.left, origin.y - window.top);
     return rect;
   }
   // A rectangle of a window's client coordinates in the main window's.
   RECT ClientToFrame(HWND window, RECT rect) const {
-    MapWindowPoints(window, frame_, reinterpret_cast<POINT *>(&rect), 2);
+    MapWindowPoints(window, vyx_.frame(), reinterpret_cast<POINT *>(&rect), 2);
     return rect;
   }
 
@@ -251,12 +166,12 @@ class LayoutJourney : public ::testing::Test {
   // whole, the source windows' area with room and the source shown.
   void ExpectPlaces(const std::string &step, const std::vector<std::string> &column) {
     RECT client;
-    GetClientRect(frame_, &client);
+    GetClientRect(vyx_.frame(), &client);
     std::map<std::string, RECT> places;
-    for (const std::string &view : column) places[view] = Place(Bar(view));
-    for (const char *view : kOuterRow) places[view] = Place(Bar(view));
-    for (const char *view : kInnerRow) places[view] = Place(Bar(view));
-    const RECT middle = Place(MdiClient());
+    for (const std::string &view : column) places[view] = Place(vyx_.Bar(view));
+    for (const char *view : kOuterRow) places[view] = Place(vyx_.Bar(view));
+    for (const char *view : kInnerRow) places[view] = Place(vyx_.Bar(view));
+    const RECT middle = Place(vyx_.MdiClient());
     for (const auto &one : places) {
       RECT inside;
       EXPECT_TRUE(IntersectRect(&inside, &one.second, &client) && EqualRect(&inside, &one.second))
@@ -272,7 +187,7 @@ class LayoutJourney : public ::testing::Test {
     }
     EXPECT_GE(middle.right - middle.left, kMiddleWidth) << step << ": the source windows' area " << Corners(middle);
     EXPECT_GE(middle.bottom - middle.top, kMiddleHeight) << step << ": the source windows' area " << Corners(middle);
-    HWND source = SourceWindow();
+    HWND source = vyx_.SourceWindow("sample.c");
     EXPECT_TRUE(source && Overlap(Place(source), middle)) << step << ": the sample.c window is not in sight";
 
     // The column: one above the other from the top, as wide as each other,
@@ -316,7 +231,7 @@ class LayoutJourney : public ::testing::Test {
     return count;
   }
   void ExpectRowsShown(const std::string &step, const std::string &view, const testkit::Picture &picture) {
-    HWND bar = Bar(view);
+    HWND bar = vyx_.Bar(view);
     int rows_seen = 0;
     auto expect_text = [&](HWND list, RECT row, const std::string &what) {
       RECT client;
@@ -330,7 +245,7 @@ class LayoutJourney : public ::testing::Test {
       if (!IsWindowVisible(child)) continue;
       const std::string kind = guidemo::class_of(child);
       if (kind == WC_LISTVIEWA) {
-        guidemo::RemoteListView list(child, process_.dwProcessId);
+        guidemo::RemoteListView list(child, vyx_.process_id());
         const int top = int(guidemo::send_to(child, LVM_GETTOPINDEX, 0, 0));
         const int last = std::min(list.rows(), top + int(guidemo::send_to(child, LVM_GETCOUNTPERPAGE, 0, 0)));
         for (int row = top; row < last; row++) {
@@ -364,7 +279,8 @@ class LayoutJourney : public ::testing::Test {
     testkit::Picture seen, again;
     ASSERT_TRUE(Seen(seen)) << step;
     Save(seen, "journey-layout-" + step + ".png");
-    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(vyx_.frame(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     ASSERT_TRUE(Seen(again)) << step;
     ASSERT_EQ(seen.width, again.width);
     ASSERT_EQ(seen.height, again.height);
@@ -372,12 +288,12 @@ class LayoutJourney : public ::testing::Test {
     RECT caret = {};
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
-    if (GetGUIThreadInfo(process_.dwThreadId, &gui) && gui.hwndCaret) {
+    if (GetGUIThreadInfo(vyx_.thread_id(), &gui) && gui.hwndCaret) {
       caret = InPicture(ClientToFrame(gui.hwndCaret, gui.rcCaret));
       InflateRect(&caret, 2, 2);
     }
     RECT client;
-    GetClientRect(frame_, &client);
+    GetClientRect(vyx_.frame(), &client);
     const RECT area = InPicture(client);
     int stale = 0;
     RECT where = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
@@ -402,12 +318,12 @@ class LayoutJourney : public ::testing::Test {
   // window's client coordinates.
   RECT Scribble() const {
     RECT client;
-    GetClientRect(frame_, &client);
-    HDC dc = GetDCEx(frame_, nullptr, DCX_CACHE);
+    GetClientRect(vyx_.frame(), &client);
+    HDC dc = GetDCEx(vyx_.frame(), nullptr, DCX_CACHE);
     HBRUSH brush = CreateSolidBrush(kScribble);
     FillRect(dc, &client, brush);
     DeleteObject(brush);
-    ReleaseDC(frame_, dc);
+    ReleaseDC(vyx_.frame(), dc);
     GdiFlush();
     return client;
   }
@@ -415,7 +331,7 @@ class LayoutJourney : public ::testing::Test {
   // Drags the border of a view's bar as the mouse does: pressed on it,
   // moved in steps (each drawn before the next), released.
   void DragBorder(const std::string &view, POINT on_border, int dx, int dy) {
-    HWND bar = Bar(view);
+    HWND bar = vyx_.Bar(view);
     POINT screen = on_border;
     ClientToScreen(bar, &screen);
     auto at = [&](int step, int steps) {
@@ -427,50 +343,52 @@ class LayoutJourney : public ::testing::Test {
     guidemo::send_to(bar, WM_LBUTTONDOWN, MK_LBUTTON, at(0, steps));
     for (int step = 1; step <= steps; step++) {
       guidemo::send_to(bar, WM_MOUSEMOVE, MK_LBUTTON, at(step, steps));
-      Await("the drag drawn", [&] { return Drawn(); });
+      vyx_.Await("the drag drawn", [&] { return Drawn(); });
     }
     guidemo::send_to(bar, WM_LBUTTONUP, 0, at(steps, steps));
   }
 
-  std::string home_, script_;
-  PROCESS_INFORMATION process_ = {};
-  HWND frame_ = nullptr;
+  guidemo::JourneyHome home_;
+  std::string script_;
+  guidemo::JourneyDebugger vyx_{""};
 };
 
 TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Resize(kSmall));
   // The script's stop in fill, in the Command Line Interface.
-  ASSERT_TRUE(ViewShows("Command Line Interface", "in fill at sample.c:30"));
-  for (unsigned command : {kVariables, kRegisters, kMemory, kBacktrace, kBreakpoints}) Command(command);
-  Command(kCommandLine);  // hidden again
-  ASSERT_TRUE(Await("the Command Line Interface hidden", [&] { return !Bar("Command Line Interface"); }));
-  HWND address = ChildOfClass(Bar("Memory"), "Edit");
+  ASSERT_TRUE(vyx_.ViewShows("Command Line Interface", "in fill at sample.c:30"));
+  for (unsigned command : {guidemo::kVariablesCommand, guidemo::kRegistersCommand, guidemo::kMemoryCommand,
+                           guidemo::kBacktraceCommand, guidemo::kBreakpointsCommand})
+    Command(command);
+  Command(guidemo::kCommandLineCommand);  // hidden again
+  ASSERT_TRUE(vyx_.Await("the Command Line Interface hidden", [&] { return !vyx_.Bar("Command Line Interface"); }));
+  HWND address = guidemo::visible_child(vyx_.Bar("Memory"), "Edit");
   ASSERT_NE(address, nullptr) << "the Memory view has no address box";
   guidemo::type_line(address, "0x8000");
-  ASSERT_TRUE(ViewShows("Backtrace", "fill  sample.c  30"));
-  ASSERT_TRUE(ViewShows("Backtrace", "main  sample.c  38"));
-  ASSERT_TRUE(ViewShows("Variables", "count"));
-  ASSERT_TRUE(ViewShows("Registers", "r0"));
-  ASSERT_TRUE(ViewShows("Memory", "00008000"));
-  ASSERT_TRUE(ViewShows("Breakpoints", "sample.c:30"));
-  ASSERT_TRUE(ViewShows("Output", "Simulator"));
-  ASSERT_NE(Bar("Control"), nullptr) << "the Control view is not open";
+  ASSERT_TRUE(vyx_.ViewShows("Backtrace", "fill  sample.c  30"));
+  ASSERT_TRUE(vyx_.ViewShows("Backtrace", "main  sample.c  38"));
+  ASSERT_TRUE(vyx_.ViewShows("Variables", "count"));
+  ASSERT_TRUE(vyx_.ViewShows("Registers", "r0"));
+  ASSERT_TRUE(vyx_.ViewShows("Memory", "00008000"));
+  ASSERT_TRUE(vyx_.ViewShows("Breakpoints", "sample.c:30"));
+  ASSERT_TRUE(vyx_.ViewShows("Output", "Simulator"));
+  ASSERT_NE(vyx_.Bar("Control"), nullptr) << "the Control view is not open";
   // The mouse away from the main window: no tooltip comes between pictures.
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 
   const std::vector<std::string> column(std::begin(kColumn), std::end(kColumn));
   ExpectSeen("docked", column);
   std::map<std::string, RECT> docked;
-  for (const std::string &view : column) docked[view] = Place(Bar(view));
+  for (const std::string &view : column) docked[view] = Place(vyx_.Bar(view));
   for (const char *const *row : {kOuterRow, kInnerRow})
-    for (int i = 0; i < 2; i++) docked[row[i]] = Place(Bar(row[i]));
+    for (int i = 0; i < 2; i++) docked[row[i]] = Place(vyx_.Bar(row[i]));
 
   // Grown: the rows stay two rows as high as before, the column as wide.
   ASSERT_TRUE(Resize(kLarge));
   ExpectSeen("grown", column);
   for (const auto &view : docked) {
-    RECT now = Place(Bar(view.first));
+    RECT now = Place(vyx_.Bar(view.first));
     const bool in_column = std::find(column.begin(), column.end(), view.first) != column.end();
     if (in_column) {
       EXPECT_EQ(now.right - now.left, view.second.right - view.second.left) << "grown: " << view.first;
@@ -483,26 +401,26 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
   ASSERT_TRUE(Resize(kSmall));
   ExpectSeen("shrunk", column);
   for (const auto &view : docked) {
-    RECT now = Place(Bar(view.first));
+    RECT now = Place(vyx_.Bar(view.first));
     EXPECT_TRUE(EqualRect(&now, &view.second))
         << "shrunk: " << view.first << " at " << Corners(now) << ", docked at " << Corners(view.second);
   }
 
   // The border between the rows and the source dragged up: it follows the
   // mouse, the rows share the new depth.
-  RECT inner = Place(Bar(kInnerRow[0]));
-  const LONG middle_bottom = Place(MdiClient()).bottom;
+  RECT inner = Place(vyx_.Bar(kInnerRow[0]));
+  const LONG middle_bottom = Place(vyx_.MdiClient()).bottom;
   DragBorder(kInnerRow[0], POINT{(inner.right - inner.left) / 2, 2}, 0, -kRowsDrag);
-  EXPECT_EQ(Place(Bar(kInnerRow[0])).top, inner.top - kRowsDrag);
-  EXPECT_EQ(Place(MdiClient()).bottom, middle_bottom - kRowsDrag);
+  EXPECT_EQ(Place(vyx_.Bar(kInnerRow[0])).top, inner.top - kRowsDrag);
+  EXPECT_EQ(Place(vyx_.MdiClient()).bottom, middle_bottom - kRowsDrag);
   ExpectSeen("rows-dragged", column);
 
   // The border between the column and the source dragged right.
-  RECT variables = Place(Bar("Variables"));
+  RECT variables = Place(vyx_.Bar("Variables"));
   DragBorder("Variables", POINT{variables.right - variables.left - 2, (variables.bottom - variables.top) / 2},
              kColumnDrag, 0);
-  EXPECT_EQ(Place(Bar("Variables")).right, variables.right + kColumnDrag);
-  EXPECT_EQ(Place(MdiClient()).left, variables.right + kColumnDrag);
+  EXPECT_EQ(Place(vyx_.Bar("Variables")).right, variables.right + kColumnDrag);
+  EXPECT_EQ(Place(vyx_.MdiClient()).left, variables.right + kColumnDrag);
   ExpectSeen("column-dragged", column);
 
   // Window > Refresh All clears what lies stale on the screen: a colour
@@ -510,12 +428,12 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
   // of it is told to draw) shows until Refresh All, and is gone after it.
   const RECT scribble = Scribble();
   testkit::Picture scribbled;
-  ASSERT_TRUE(testkit::capture_window(frame_, scribbled));
+  ASSERT_TRUE(testkit::capture_window(vyx_.frame(), scribbled));
   Save(scribbled, "journey-layout-scribbled.png");
   EXPECT_EQ(testkit::count_color(scribbled, InPicture(scribble), testkit::rgb_of(kScribble)),
             (scribble.right - scribble.left) * (scribble.bottom - scribble.top))
       << "the colour drawn over the views is not on the screen";
-  Command(kRefreshAll);
+  Command(guidemo::kRefreshAllCommand);
   testkit::Picture refreshed;
   ASSERT_TRUE(Seen(refreshed));
   EXPECT_EQ(testkit::count_color(refreshed, InPicture(scribble), testkit::rgb_of(kScribble)), 0)
@@ -524,8 +442,8 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
 
   // Processor Views > Watch: a fourth view in the column; the views already
   // docked keep showing their rows.
-  Command(kWatch);
-  ASSERT_TRUE(Await("the Watch view", [&] { return Bar("Watch") != nullptr; }));
+  Command(guidemo::kWatchCommand);
+  ASSERT_TRUE(vyx_.Await("the Watch view", [&] { return vyx_.Bar("Watch") != nullptr; }));
   std::vector<std::string> with_watch = column;
   with_watch.push_back("Watch");
   ExpectSeen("view-opened", with_watch);

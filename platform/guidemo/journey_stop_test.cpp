@@ -38,21 +38,16 @@
 #include <functional>
 #include <string>
 
+#include "journey_debugger.h"
 #include "looping_program.h"
 #include "png_image.h"
 #include "remote_windows.h"
 #include "source_windows.h"
-#include "time_limit.h"
-#include "vyx_icon_colours.h"
 #include "window_harness.h"
 
 namespace journey_stop_test {
 namespace {
 
-// The main frame's commands (the program's resources).
-const UINT kLoadImage = 32772, kExit = 32779, kGo = 32840, kStop = 32841, kBacktrace = 32812,
-           kCommandLineInterface = 32795;
-const UINT kExecuteToolbar = 177, kStatusBar = 59393;
 // The status bar's panes: the operation, where the busy indicator names what
 // the debugger waits for, and the loaded image's name ("<No Image>" before a
 // load).
@@ -62,19 +57,6 @@ const int kContextMarker = 197;
 // The lines of spin's loop in looping.c, and main's first.
 const int kLoopLines[] = {6, 7};
 const char kMainFrame[] = "main  looping.c  12";
-
-std::string ProgramFolder() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
-
-testkit::Rgb ContextMarkerColour() {
-  for (const VyxIconColour &colour : kVyxIconColours)
-    if (colour.icon == kContextMarker) return testkit::Rgb{colour.red, colour.green, colour.blue};
-  return testkit::Rgb{};
-}
 
 // How the user stops the running program.
 enum class Road { menu, toolbar, key, command_line };
@@ -94,107 +76,36 @@ const RoadCase kRoads[] = {
 class StopJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
-      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
     // A folder of the run's own: the program and its source, and the
     // debugger's home, where it keeps its default session.
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    folder_ = std::string(temp) + "vyx-journey-stop-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    const std::string written = testkit::sample::write_looping_program(folder_);
+    ASSERT_TRUE(home_.MakeFolder("vyx-journey-stop"));
+    const std::string written = testkit::sample::write_looping_program(home_.folder());
     ASSERT_EQ(written, "");
-    SetEnvironmentVariableA("USERPROFILE", folder_.c_str());
-
-    std::string command = ProgramFolder() + "vyx.exe -nologo -restore_default";
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, ProgramFolder().c_str(),
-                               &start, &process_))
-        << "vyx.exe could not be started";
-    ASSERT_TRUE(guidemo::wait_for([this] { return (frame_ = guidemo::main_window(Process())) != nullptr; }))
-        << "vyx.exe showed no main window";
+    ASSERT_TRUE(vyx_.Launch("-nologo -restore_default"));
     // The start-up is over when the simulator's banner is in the Output view.
-    ASSERT_TRUE(Await("the start-up", [this] { return ViewText("Output").find("Simulator") != std::string::npos; }));
-    WaitForInputIdle(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
+    ASSERT_TRUE(vyx_.Await("the start-up",
+                           [this] { return vyx_.ViewText("Output").find("Simulator") != std::string::npos; }));
+    vyx_.InputIdle();
   }
 
   void TearDown() override {
-    if (process_.hProcess) {
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
-    for (const char *name : {"looping.elf", "looping.c", "default-1-2-0-0.ses"})
-      DeleteFileA((folder_ + "\\" + name).c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
-
-  DWORD Process() const { return process_.dwProcessId; }
-
-  // A menu command, as the user picks it.
-  void Command(UINT id) { PostMessageA(frame_, WM_COMMAND, id, 0); }
-
-  // Waits for a state; a box the test did not ask for, or the debugger's
-  // end, fails the wait at once with what it shows.
-  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
-    std::string trouble;
-    bool seen = guidemo::wait_for([&] {
-      if (HWND box = guidemo::process_dialog(Process())) trouble = "vyx.exe shows a box: " + guidemo::box_text(box);
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) trouble = "vyx.exe has ended";
-      return !trouble.empty() || condition();
-    });
-    if (seen && trouble.empty()) return ::testing::AssertionSuccess();
-    Picture("journey-stop-failed.png");
-    return ::testing::AssertionFailure() << what << ": " << (trouble.empty() ? "not seen in time" : trouble);
-  }
-
-  // The bar of a view: titled with the view's title, alone or after the
-  // unit's name ("unit - title").
-  HWND Bar(const std::string &title) const {
-    for (HWND child : guidemo::descendants(frame_)) {
-      if (!IsWindowVisible(child)) continue;
-      const std::string text = guidemo::text_of(child);
-      if (text == title || (text.size() > title.size() + 3 &&
-                            text.compare(text.size() - title.size() - 3, std::string::npos, " - " + title) == 0))
-        return child;
-    }
-    return nullptr;
-  }
-  std::string ViewText(const std::string &title) const {
-    HWND bar = Bar(title);
-    return bar ? guidemo::shown_text(bar, Process()) : std::string();
-  }
-  ::testing::AssertionResult OpenView(const std::string &title, UINT command) {
-    if (!Bar(title)) Command(command);
-    return Await("the " + title + " view opening", [&] { return Bar(title) != nullptr; });
-  }
-
-  // The MDI child whose title ends with the text.
-  HWND MdiWindow(const std::string &title_end) const {
-    for (HWND child : guidemo::descendants(frame_)) {
-      const std::string text = guidemo::text_of(child);
-      if (IsWindowVisible(child) && text.size() >= title_end.size() &&
-          text.compare(text.size() - title_end.size(), std::string::npos, title_end) == 0 && GetParent(child) &&
-          guidemo::class_of(GetParent(child)) == "MDIClient")
-        return child;
-    }
-    return nullptr;
+    vyx_.End();
+    for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((home_.folder() + "\\" + name).c_str());
   }
 
   std::string StatusPane(int pane) const {
-    return guidemo::status_pane_text(GetDlgItem(frame_, kStatusBar), pane, Process());
+    return guidemo::status_pane_text(GetDlgItem(vyx_.frame(), guidemo::kStatusBarId), pane, vyx_.process_id());
   }
   std::string Operation() const { return StatusPane(kOperationPane); }
   bool ToolbarStopEnabled() const {
-    HWND toolbar = GetDlgItem(frame_, kExecuteToolbar);
-    return toolbar && (guidemo::send_to(toolbar, TB_GETSTATE, kStop, 0) & TBSTATE_ENABLED) != 0;
+    HWND toolbar = GetDlgItem(vyx_.frame(), guidemo::kExecuteToolbarId);
+    return toolbar && (guidemo::send_to(toolbar, TB_GETSTATE, guidemo::kStopCommand, 0) & TBSTATE_ENABLED) != 0;
   }
 
   // The line of looping.c the Backtrace's first row names in spin, 0 when
   // it names none there.
   int SpinLine() const {
-    const std::string text = ViewText("Backtrace");
+    const std::string text = vyx_.ViewText("Backtrace");
     const std::string spin = "spin  looping.c  ";
     if (text.compare(0, spin.size(), spin) != 0) return 0;
     return std::atoi(text.c_str() + spin.size());
@@ -205,7 +116,7 @@ class StopJourney : public ::testing::Test {
   // one line high from the text's top, less how far the window is
   // scrolled (its vertical scroll bar's position, in pixels).
   int MarkedLine() {
-    HWND source = MdiWindow(" - looping.c");
+    HWND source = vyx_.SourceWindow("looping.c");
     HWND view = source ? guidemo::source_text_view(source) : nullptr;
     testkit::Picture picture;
     if (!view || !testkit::capture_window(view, picture)) return 0;
@@ -222,7 +133,7 @@ class StopJourney : public ::testing::Test {
       const int top = (line - 1) * line_height - scrolled;
       if (top + line_height <= 0) continue;
       RECT row = {0, top, line_height + guidemo::kSourceIconColumnExtra, top + line_height};
-      int count = testkit::count_color(picture, row, ContextMarkerColour());
+      int count = testkit::count_color(picture, row, guidemo::source_icon_colour(kContextMarker));
       if (count > most) best = line, most = count;
     }
     return best;
@@ -232,7 +143,7 @@ class StopJourney : public ::testing::Test {
   // status bar says so and the toolbar's Stop is enabled.
   ::testing::AssertionResult Run(const std::function<void()> &go) {
     go();
-    return Await("the program running", [&] { return Operation() == kRunning && ToolbarStopEnabled(); });
+    return vyx_.Await("the program running", [&] { return Operation() == kRunning && ToolbarStopEnabled(); });
   }
 
   void StopBy(Road road) {
@@ -240,21 +151,22 @@ class StopJourney : public ::testing::Test {
       case Road::menu:
         // Alt+E opens the Execute menu with Go selected: Down, then Enter,
         // as the menu's own loop reads them from the thread's queue.
-        SetForegroundWindow(frame_);
-        PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'e');
+        SetForegroundWindow(vyx_.frame());
+        PostMessageA(vyx_.frame(), WM_SYSCOMMAND, SC_KEYMENU, 'e');
         ASSERT_TRUE(guidemo::wait_for([&] {
-          for (HWND window : guidemo::process_windows(Process()))
+          for (HWND window : guidemo::process_windows(vyx_.process_id()))
             if (guidemo::class_of(window) == "#32768") return true;
           return false;
         })) << "Alt+E opened no menu";
-        PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(vyx_.frame(), WM_KEYDOWN, VK_DOWN, 0);
         Picture("journey-stop-menu-open.png");
-        PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(vyx_.frame(), WM_KEYDOWN, VK_RETURN, 0);
         break;
       case Road::toolbar: {
-        HWND toolbar = GetDlgItem(frame_, kExecuteToolbar);
+        HWND toolbar = GetDlgItem(vyx_.frame(), guidemo::kExecuteToolbarId);
         RECT button = {};
-        ASSERT_TRUE(toolbar && guidemo::toolbar_button_rect(toolbar, kStop, Process(), button));
+        ASSERT_TRUE(toolbar &&
+                    guidemo::toolbar_button_rect(toolbar, guidemo::kStopCommand, vyx_.process_id(), button));
         const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
         testkit::post_mouse(toolbar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
         testkit::post_mouse(toolbar, WM_LBUTTONUP, x, y);
@@ -262,8 +174,8 @@ class StopJourney : public ::testing::Test {
       }
       case Road::key: {
         // Shift+F5 pressed on the keyboard of the debugger's window.
-        SetForegroundWindow(frame_);
-        ASSERT_TRUE(guidemo::wait_for([&] { return GetForegroundWindow() == frame_; }, 5000));
+        SetForegroundWindow(vyx_.frame());
+        ASSERT_TRUE(guidemo::wait_for([&] { return GetForegroundWindow() == vyx_.frame(); }, 5000));
         INPUT keys[4] = {};
         const WORD pressed[4] = {VK_SHIFT, VK_F5, VK_F5, VK_SHIFT};
         for (int i = 0; i < 4; ++i) {
@@ -281,91 +193,68 @@ class StopJourney : public ::testing::Test {
   // Types a line into the Command Line Interface's input line and presses
   // Enter.
   void TypeCommand(const std::string &line) {
-    HWND bar = Bar("Command Line Interface");
-    for (HWND child : guidemo::descendants(bar)) {
-      if (guidemo::class_of(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)))
-        continue;
-      guidemo::type_line(child, line);
-      return;
-    }
-    ADD_FAILURE() << "the Command Line Interface has no input line";
+    HWND input = guidemo::input_line(vyx_.Bar("Command Line Interface"));
+    if (input)
+      guidemo::type_line(input, line);
+    else
+      ADD_FAILURE() << "the Command Line Interface has no input line";
   }
 
-  void Picture(const std::string &name) {
-    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const std::string folder = ProgramFolder() + "..\\demo-gui";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    testkit::Picture picture;
-    const std::string path = folder + "\\" + name;
-    EXPECT_TRUE(testkit::capture_window(frame_, picture) && testkit::write_png_file(path, picture)) << path;
-  }
+  void Picture(const std::string &name) { EXPECT_TRUE(vyx_.Picture(name)) << name; }
 
-  std::string folder_;
-  PROCESS_INFORMATION process_ = {};
-  HWND frame_ = nullptr;
+  guidemo::JourneyHome home_;
+  guidemo::JourneyDebugger vyx_{"journey-stop-failed.png"};
 };
 
 TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   // File > Load Image, the image's full path typed into the file-name box.
-  Command(kLoadImage);
-  HWND load = nullptr;
-  ASSERT_TRUE(guidemo::wait_for([&] {
-    HWND box = guidemo::process_dialog(Process());
-    if (box && guidemo::text_of(box) == "Load Image") load = box;
-    return load != nullptr;
-  })) << "File > Load Image showed no dialog";
-  HWND name_box = nullptr;
-  for (HWND child : guidemo::descendants(load))
-    if (!name_box && guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
-        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-      name_box = child;
-  ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file-name box";
-  guidemo::type_line(name_box, folder_ + "\\looping.elf");
-  ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(load) || !IsWindowVisible(load); }))
-      << "the dialog stays open";
+  vyx_.Command(guidemo::kLoadImageCommand);
+  HWND load = vyx_.Dialog("Load Image");
+  ASSERT_NE(load, nullptr) << "File > Load Image showed no dialog";
+  ASSERT_TRUE(vyx_.ChooseFile(load, home_.folder() + "\\looping.elf"));
   // The image's name (its path, shortened) in the status bar: loaded.
-  ASSERT_TRUE(Await("the image loaded", [&] {
+  ASSERT_TRUE(vyx_.Await("the image loaded", [&] {
     const std::string image = StatusPane(kImagePane);
     return !image.empty() && image != "<No Image>";
   }));
-  ASSERT_TRUE(OpenView("Backtrace", kBacktrace));
-  ASSERT_TRUE(OpenView("Command Line Interface", kCommandLineInterface));
+  ASSERT_TRUE(vyx_.OpenView("Backtrace", guidemo::kBacktraceCommand));
+  ASSERT_TRUE(vyx_.OpenView("Command Line Interface", guidemo::kCommandLineCommand));
 
   // The first Go stops on main.
-  Command(kGo);
-  ASSERT_TRUE(Await("the stop on main", [&] { return ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
-      << ViewText("Backtrace");
+  vyx_.Command(guidemo::kGoCommand);
+  ASSERT_TRUE(vyx_.Await("the stop on main", [&] { return vyx_.ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
+      << vyx_.ViewText("Backtrace");
 
   for (const RoadCase &road : kRoads) {
     SCOPED_TRACE(road.name);
     if (road.road == Road::command_line)
       ASSERT_TRUE(Run([&] { TypeCommand("go"); }));
     else
-      ASSERT_TRUE(Run([&] { Command(kGo); }));
+      ASSERT_TRUE(Run([&] { vyx_.Command(guidemo::kGoCommand); }));
     Picture(std::string("journey-stop-running-") + road.name + ".png");
     const DWORD asked = GetTickCount();
     ASSERT_NO_FATAL_FAILURE(StopBy(road.road));
-    ASSERT_TRUE(Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
+    ASSERT_TRUE(vyx_.Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
         << "the Backtrace shows:\n"
-        << ViewText("Backtrace") << "the status bar's operation: " << Operation();
+        << vyx_.ViewText("Backtrace") << "the status bar's operation: " << Operation();
     std::printf("%s: stopped %lu ms after the stop was asked\n", road.name,
                 static_cast<unsigned long>(GetTickCount() - asked));
     const int line = SpinLine();
-    EXPECT_TRUE(line == kLoopLines[0] || line == kLoopLines[1]) << ViewText("Backtrace");
-    EXPECT_TRUE(Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
+    EXPECT_TRUE(line == kLoopLines[0] || line == kLoopLines[1]) << vyx_.ViewText("Backtrace");
+    EXPECT_TRUE(vyx_.Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
         << "the marker is on line " << MarkedLine() << ", the Backtrace names line " << line;
-    EXPECT_TRUE(Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
+    EXPECT_TRUE(vyx_.Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
     Picture(std::string("journey-stop-") + road.name + ".png");
   }
-  const std::string command_line = ViewText("Command Line Interface");
+  const std::string command_line = vyx_.ViewText("Command Line Interface");
   EXPECT_NE(command_line.find("Stopped"), std::string::npos) << command_line;
   EXPECT_EQ(command_line.find("not allowed"), std::string::npos) << command_line;
 
   // File > Exit while the program runs: the one question, answered Yes.
-  ASSERT_TRUE(Run([&] { Command(kGo); }));
-  Command(kExit);
+  ASSERT_TRUE(Run([&] { vyx_.Command(guidemo::kGoCommand); }));
+  vyx_.Command(guidemo::kExitCommand);
   HWND question = nullptr;
-  ASSERT_TRUE(guidemo::wait_for([&] { return (question = guidemo::process_dialog(Process())) != nullptr; }))
+  ASSERT_TRUE(guidemo::wait_for([&] { return (question = guidemo::process_dialog(vyx_.process_id())) != nullptr; }))
       << "File > Exit asked nothing while the program runs";
   EXPECT_NE(guidemo::box_text(question).find("A processor is still running. Continue closing the debugger?"),
             std::string::npos)
@@ -373,14 +262,14 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   std::string other_box;
   bool ended = guidemo::wait_for([&] {
-    HWND box = guidemo::process_dialog(Process());
+    HWND box = guidemo::process_dialog(vyx_.process_id());
     if (box && box != question) other_box = guidemo::box_text(box);
-    return !other_box.empty() || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    return !other_box.empty() || WaitForSingleObject(vyx_.process(), 0) == WAIT_OBJECT_0;
   });
   ASSERT_EQ(other_box, "") << "closing asked more";
   ASSERT_TRUE(ended) << "vyx.exe did not end after File > Exit";
   DWORD status = 1;
-  GetExitCodeProcess(process_.hProcess, &status);
+  GetExitCodeProcess(vyx_.process(), &status);
   EXPECT_EQ(status, 0u);
 }
 

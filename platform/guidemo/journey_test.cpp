@@ -42,18 +42,6 @@ namespace {
 
 using guidemo::JourneyDebugger;
 
-// The source view's Watch... command (its context menu's).
-const unsigned kSourceViewWatch = 32910;
-
-// The file name box of a file dialog: its first edit box that takes text.
-HWND NameBox(HWND dialog) {
-  for (HWND child : guidemo::descendants(dialog))
-    if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
-        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-      return child;
-  return nullptr;
-}
-
 class UserJourney : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(home_.Make("vyx-journey")); }
@@ -70,7 +58,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(guidemo::kLoadImageCommand);
     HWND load = vyx.Dialog("Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-    HWND name_box = NameBox(load);
+    HWND name_box = JourneyDebugger::FileNameBox(load);
     ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file name box";
     // The dialog may open in the folder of an earlier run: the programs'
     // folder typed first (the dialog goes there), then the image's name.
@@ -89,7 +77,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(guidemo::kOpenFileCommand);
     HWND open_file = vyx.Dialog("Open File");
     ASSERT_NE(open_file, nullptr) << "File > Open File opened no dialog";
-    HWND file_box = NameBox(open_file);
+    HWND file_box = JourneyDebugger::FileNameBox(open_file);
     ASSERT_NE(file_box, nullptr) << "the Open File dialog has no file name box";
     guidemo::send_to(file_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     guidemo::send_to(open_file, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -99,7 +87,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
                  reinterpret_cast<LPARAM>(GetDlgItem(open_file, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(
-        vyx.Await([&] { return vyx.MdiWindow("sample.c") != nullptr; }, "the window File > Open File opens"));
+        vyx.Await("the window File > Open File opens", [&] { return vyx.MdiWindow("sample.c") != nullptr; }));
 
     // Processor Views > Source: the image's source files, sample.c chosen.
     vyx.Command(guidemo::kSourceCommand);
@@ -114,7 +102,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
     ASSERT_TRUE(
-        vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
+        vyx.Await("the sample.c window", [&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }));
     ASSERT_TRUE(vyx.Picture("journey-source-before-the-run.png"));
 
     // Breakpoints on lines 18 and 30: a double-click in the margin of each
@@ -126,7 +114,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
 
     // A watch on counter: the source window's Watch... command opens the
     // Add Watch dialog; the expression typed, evaluated, added to the view.
-    vyx.Command(kSourceViewWatch);
+    vyx.Command(guidemo::kSourceViewWatchCommand);
     HWND add = vyx.Dialog("Add Watch");
     ASSERT_NE(add, nullptr) << "the source window's Watch... opened no dialog";
     HWND expression = nullptr;
@@ -170,8 +158,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   };
   for (const Stop &stop : stops) {
     vyx.Command(guidemo::kGoCommand);
-    ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind(stop.frame, 0) == 0; },
-                          std::string("the stop in ") + stop.frame))
+    ASSERT_TRUE(vyx.Await(std::string("the stop in ") + stop.frame,
+                          [&] { return vyx.ViewText("Backtrace").rfind(stop.frame, 0) == 0; }))
         << "the Backtrace view shows:\n"
         << vyx.ViewText("Backtrace");
     if (stop.picture) {
@@ -197,17 +185,17 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   EXPECT_NE(asked.find("Do you want to unload them and load the new image?"), std::string::npos) << asked;
   PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(question); })) << "the question stays open";
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }, "the new load"));
+  ASSERT_TRUE(vyx.Await("the new load", [&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:30"));
   vyx.Command(guidemo::kGoCommand);
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("main  sample.c  37", 0) == 0; },
-                        "the stop in main after the new load"));
+  ASSERT_TRUE(vyx.Await("the stop in main after the new load",
+                        [&] { return vyx.ViewText("Backtrace").rfind("main  sample.c  37", 0) == 0; }));
   ASSERT_TRUE(vyx.Picture("journey-loaded-again.png"));
   // The image's breakpoints came back as the user left them: enabled.
   vyx.Command(guidemo::kGoCommand);
-  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0; },
-                        "the stop on line 30 after the new load"));
+  ASSERT_TRUE(vyx.Await("the stop on line 30 after the new load",
+                        [&] { return vyx.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0; }));
   // The Control view's nodes of the image: the new image's only.
   int image_nodes = 0;
   for (HWND child : guidemo::descendants(vyx.Bar("Control")))

@@ -142,6 +142,20 @@ std::string text_of(HWND window) {
   return text;
 }
 
+HWND visible_child(HWND root, const std::string &kind) {
+  for (HWND child : descendants(root))
+    if (IsWindowVisible(child) && class_of(child) == kind) return child;
+  return nullptr;
+}
+
+HWND input_line(HWND root) {
+  for (HWND child : descendants(root))
+    if (IsWindowVisible(child) && class_of(child) == "Edit" &&
+        (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) == 0)
+      return child;
+  return nullptr;
+}
+
 HWND find_titled(HWND root, const std::string &title) {
   if (root && text_of(root) == title) return root;
   for (HWND child : descendants(root))

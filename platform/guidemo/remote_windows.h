@@ -29,9 +29,6 @@ bool ends_with(const std::string &text, const std::string &tail);
 std::vector<HWND> process_windows(DWORD process_id);
 // The visible dialog (class "#32770") of a process, or null.
 HWND process_dialog(DWORD process_id);
-// The main window of a process: its largest visible top-level window with a
-// menu that no other window owns, or null.
-HWND main_window(DWORD process_id);
 // All descendants of a window, depth first.
 std::vector<HWND> descendants(HWND window);
 
@@ -42,6 +39,11 @@ LRESULT send_to(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::string class_of(HWND window);
 std::string text_of(HWND window);  // WM_GETTEXT
 
+// The first visible descendant of a window of the class, or null.
+HWND visible_child(HWND root, const std::string &kind);
+// The first visible descendant of a window that is an edit box taking one
+// line of text (no multi-line, no read-only box), or null.
+HWND input_line(HWND root);
 // The first descendant (or the window itself) whose window text is `title`.
 HWND find_titled(HWND root, const std::string &title);
 

@@ -2,6 +2,7 @@
 #include "source_windows.h"
 
 #include "remote_windows.h"
+#include "vyx_icon_colours.h"
 
 namespace guidemo {
 
@@ -22,6 +23,12 @@ void source_font_metrics(int &line_height, int &char_width) {
   ReleaseDC(nullptr, desktop);
   line_height = metrics.tmHeight + metrics.tmExternalLeading;
   char_width = metrics.tmAveCharWidth;
+}
+
+testkit::Rgb source_icon_colour(int icon) {
+  for (const VyxIconColour &colour : kVyxIconColours)
+    if (colour.icon == icon) return testkit::Rgb{colour.red, colour.green, colour.blue};
+  return testkit::Rgb{};
 }
 
 HWND source_text_view(HWND source_window) {
