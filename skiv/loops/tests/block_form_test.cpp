@@ -41,7 +41,9 @@ TEST_P(BlockForm, EqualsThePerInstructionPassAfterEveryBlock) {
   const blockcheck::Outcome outcome = blockcheck::run(test, Mode::Checking);
   ASSERT_TRUE(outcome.ok) << outcome.report;
   EXPECT_GT(outcome.checks, 0u);
-  if (!test.stops.empty()) EXPECT_EQ(outcome.stops, test.stops);
+  if (!test.stops.empty()) {
+    EXPECT_EQ(outcome.stops, test.stops);
+  }
   for (const auto &value : test.expected) {
     ASSERT_LT(value.first, outcome.registers.size());
     EXPECT_EQ(outcome.registers[value.first], value.second) << "r" << value.first;
