@@ -1,5 +1,5 @@
-// Splits a text that a program printed into its lines, for tests that check
-// output line by line; a last line without a newline is kept.
+// What tests of printed output ask of a text: its lines (a last line
+// without a newline is kept), and whether it holds a part.
 #pragma once
 
 #include <string>
@@ -17,6 +17,10 @@ inline std::vector<std::string> lines_of(const std::string &text) {
     start = end + 1;
   }
   return lines;
+}
+
+inline bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
 }
 
 }  // namespace testkit

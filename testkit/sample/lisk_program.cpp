@@ -272,15 +272,9 @@ LiskProgram build_lisk_program(Producer producer) {
   debug.names_in_string_section = standard;
   debug.units = {program_unit(producer, at, converted.lines)};
   debug.frames = frames(producer, at);
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
-  }
   ElfOptions elf_options;
   if (standard) elf_options.flags = kStandardElfFlags;
-  out.error = write_program_elf(out.image, debug, ByteOrder::little, elf_options, out.elf);
-  if (!out.ok()) return out;
-  out.labels = at.values;
+  out.error = finish_program(out.image, debug, at, ByteOrder::little, elf_options, out.elf, out.labels);
   return out;
 }
 

@@ -146,13 +146,7 @@ LoopingProgram build_looping_program() {
   DebugInfo debug;
   debug.units = {program_unit(at, converted.lines)};
   debug.frames = frames(at);
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
-  }
-  out.error = write_program_elf(out.image, debug, ByteOrder::little, ElfOptions(), out.elf);
-  if (!out.ok()) return out;
-  out.labels = at.values;
+  out.error = finish_program(out.image, debug, at, ByteOrder::little, ElfOptions(), out.elf, out.labels);
   return out;
 }
 

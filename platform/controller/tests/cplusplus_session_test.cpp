@@ -32,23 +32,15 @@ namespace dbgctl {
 namespace cplusplus_session_test {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-std::string image_bytes() {
+std::vector<std::uint8_t> image_bytes() {
   testkit::sample::CplusplusProgram program = testkit::sample::build_cplusplus_program();
   EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
+  return program.elf;
 }
 
-class CplusplusSession : public ControllerSession {
+class CplusplusSession : public BuiltProgramSession {
  protected:
-  void SetUp() override {
-    ControllerSession::SetUp();
-    if (HasFatalFailure()) return;
-    std::string shown = load_caught(image.name());
-    EXPECT_FALSE(contains(shown, "WARNING")) << shown;
-  }
-  testkit::ScratchFile image{"shapes.elf", image_bytes()};
+  CplusplusSession() : BuiltProgramSession("shapes.elf", image_bytes()) {}
 };
 
 TEST_F(CplusplusSession, AMemberFunctionByItsQualifiedNameWithThisAndItsClassMembers) {

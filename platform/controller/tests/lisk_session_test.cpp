@@ -25,8 +25,6 @@ namespace dbgctl {
 namespace lisk_session_test {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 std::vector<std::uint8_t> image_bytes() {
   testkit::sample::LiskProgram program = testkit::sample::build_lisk_program();
   EXPECT_TRUE(program.ok()) << program.error;

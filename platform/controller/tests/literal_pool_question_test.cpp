@@ -8,9 +8,12 @@
 #include "command_runner.h"
 #include "console.h"
 #include "session.h"
+#include "text_lines.h"
 
 namespace dbgctl {
 namespace literal_pool_question_test {
+
+using testkit::contains;
 
 // The sample's literal pool (sample.s): add_point starts at 0x802c and ends
 // at 0x805c with the word counter_address, the address of counter; the
@@ -32,8 +35,6 @@ class AnsweringConsole : public StringConsole {
   std::string input_;
   size_t position_ = 0;
 };
-
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 size_t count_of(const std::string &text, const std::string &part) {
   size_t count = 0;

@@ -43,24 +43,15 @@ namespace dbgctl {
 namespace optimised_session_test {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-std::string image_bytes() {
+std::vector<std::uint8_t> image_bytes() {
   testkit::sample::OptimisedProgram program = testkit::sample::build_optimised_program();
   EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
+  return program.elf;
 }
 
-class OptimisedSession : public ControllerSession {
+class OptimisedSession : public BuiltProgramSession {
  protected:
-  void SetUp() override {
-    ControllerSession::SetUp();
-    if (HasFatalFailure()) return;
-    std::string shown = load_caught(image.name());
-    EXPECT_FALSE(contains(shown, "WARNING")) << shown;
-  }
-
-  testkit::ScratchFile image{"optimised.elf", image_bytes()};
+  OptimisedSession() : BuiltProgramSession("optimised.elf", image_bytes()) {}
 };
 
 TEST_F(OptimisedSession, ALineBreakpointGoesOnTheLinesFirstInstruction) {

@@ -33,8 +33,6 @@ namespace {
 
 using testkit::sample::Producer;
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 const char *image_name(Producer producer) {
   return producer == Producer::maker ? "producer_maker.elf" : "producer_standard.elf";
 }

@@ -21,8 +21,6 @@
 namespace dbgctl {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 class SampleDebugging : public SampleSession {
  protected:
   // Breaks in add_point and runs to its first call (i = 0).

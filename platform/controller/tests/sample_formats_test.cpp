@@ -16,8 +16,6 @@ namespace dbgctl {
 namespace sample_formats_test {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 // A session on the sample in one debug-data format (the image's name is the
 // parameter), its end caught at the software-interrupt vector.
 class SampleInAFormat : public ControllerSession, public ::testing::WithParamInterface<const char *> {

@@ -19,7 +19,8 @@
 
 namespace dbgctl {
 
-// The lines of a text, without their line ends.
+// The lines of a text, without their line ends; whether a text holds a part.
+using testkit::contains;
 using testkit::lines_of;
 
 class ControllerSession : public ::testing::Test {

@@ -26,24 +26,15 @@ namespace dbgctl {
 namespace template_session_test {
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-std::string image_bytes() {
+std::vector<std::uint8_t> image_bytes() {
   testkit::sample::TemplateProgram program = testkit::sample::build_template_program();
   EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
+  return program.elf;
 }
 
-class TemplateSession : public ControllerSession {
+class TemplateSession : public BuiltProgramSession {
  protected:
-  void SetUp() override {
-    ControllerSession::SetUp();
-    if (HasFatalFailure()) return;
-    std::string shown = load_caught(image.name());
-    EXPECT_FALSE(contains(shown, "WARNING")) << shown;
-  }
-
-  testkit::ScratchFile image{"templates.elf", image_bytes()};
+  TemplateSession() : BuiltProgramSession("templates.elf", image_bytes()) {}
 };
 
 TEST_F(TemplateSession, ALineOfAClassTemplatesMemberStopsInTheInstanceOfEachUnit) {

@@ -477,8 +477,10 @@ TEST_F(ViewBase, ThePanelShowsTheFaceBetweenTheChildren) {
   testkit::pump_pending();
   testkit::Picture picture;
   ASSERT_TRUE(testkit::capture_window(control, picture));
-  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(100, 10, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
-  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(10, 100, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
+  EXPECT_TRUE(
+      testkit::rect_is_all(picture, CRect(100, 10, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
+  EXPECT_TRUE(
+      testkit::rect_is_all(picture, CRect(10, 100, 290, 140), testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
 }
 
 // ---- the library's registration
