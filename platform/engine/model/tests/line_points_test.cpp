@@ -140,8 +140,6 @@ TEST_F(OptimisedRuns, DisabledOrRemovedTheLineBreakpointLetsEveryInstancePass) {
   }
 }
 
-}  // namespace
-
 TEST_F(OptimisedRuns, AFunctionBreakpointIsSpreadOverEveryPlaceItsCodeStarts) {
   struct Case {
     const char *name;
@@ -180,6 +178,8 @@ TEST_F(OptimisedRuns, AFunctionBreakpointStopsInEveryCopyAndComesOffAsOne) {
   ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
   EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
 }
+
+}  // namespace
 
 TEST_F(ModelSession, TheMakersLinesKeepOneAddressEach) {
   std::vector<uint32_t> addresses;
