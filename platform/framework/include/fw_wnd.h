@@ -267,6 +267,11 @@ class FW_API CWnd : public CCmdTarget {
                       LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   // ------------------------------------------------ painting
+  // Puts the text on the clipboard as this window's (CF_TEXT). Another
+  // program may hold the clipboard open for a moment (a clipboard viewer,
+  // a program reading it): the opening is tried again for a short while
+  // before it gives up. Whether the text is there.
+  BOOL SetClipboardText(const char *text, size_t length);
   void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
   void InvalidateRgn(CRgn *pRgn, BOOL bErase = TRUE) {

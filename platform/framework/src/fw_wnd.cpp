@@ -1,6 +1,7 @@
 // Windows: the handle maps, creation through a CBT hook, the window procedure,
 // default processing, reflection and command dispatch, and the thin members.
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "fw_internal.h"
@@ -674,6 +675,27 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT flags) {
                         flags);
 }
 int CWnd::ReleaseDC(CDC *pDC) { return ::ReleaseDC(m_hWnd, pDC->m_hDC); }
+
+BOOL CWnd::SetClipboardText(const char *text, size_t length) {
+  // About half a second in all, in steps of 10 ms.
+  const int kTries = 50;
+  bool opened = false;
+  for (int tries = 0; tries < kTries && !(opened = ::OpenClipboard(m_hWnd) != FALSE); ++tries) ::Sleep(10);
+  if (!opened) return FALSE;
+  ::EmptyClipboard();
+  bool done = false;
+  if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, length + 1)) {
+    if (char *bytes = static_cast<char *>(::GlobalLock(memory))) {
+      std::memcpy(bytes, text, length);
+      bytes[length] = '\0';
+      ::GlobalUnlock(memory);
+      done = ::SetClipboardData(CF_TEXT, memory) != nullptr;
+    }
+    if (!done) ::GlobalFree(memory);
+  }
+  ::CloseClipboard();
+  return done ? TRUE : FALSE;
+}
 
 CPoint CWnd::GetCaretPos() {
   POINT p = {};

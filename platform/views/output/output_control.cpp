@@ -92,19 +92,7 @@ bool COutputViewControl::CopyLines() {
     for (int i = 0; i < got; ++i) indices.push_back(static_cast<size_t>(items[static_cast<size_t>(i)]));
   }
   std::string text = indices.empty() ? m_model.CopyAll() : m_model.CopyText(indices);
-  if (!::OpenClipboard(m_hWnd)) return false;
-  ::EmptyClipboard();
-  bool done = false;
-  if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-    if (void *bytes = ::GlobalLock(memory)) {
-      std::memcpy(bytes, text.c_str(), text.size() + 1);
-      ::GlobalUnlock(memory);
-      done = ::SetClipboardData(CF_TEXT, memory) != nullptr;
-    }
-    if (!done) ::GlobalFree(memory);
-  }
-  ::CloseClipboard();
-  return done;
+  return SetClipboardText(text.c_str(), text.size()) != FALSE;
 }
 
 void COutputViewControl::ClearLines() {

@@ -266,16 +266,7 @@ void CTEV3View::OnEditCopy() {
     CString part = line->CopyExpandedRange(from, to, m_nTabSize);
     text += CopyRowText(line->GetLabelText(m_bLabelsShown), part, m_bWholeLine);
   }
-  if (!::OpenClipboard(m_hWnd)) return;
-  ::EmptyClipboard();
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size_t(text.GetLength()) + 1);
-  if (memory) {
-    char *bytes = static_cast<char *>(::GlobalLock(memory));
-    std::memcpy(bytes, static_cast<const char *>(text), size_t(text.GetLength()) + 1);
-    ::GlobalUnlock(memory);
-    if (!::SetClipboardData(CF_TEXT, memory)) ::GlobalFree(memory);
-  }
-  ::CloseClipboard();
+  SetClipboardText(text, size_t(text.GetLength()));
 }
 
 void CTEV3View::OnEditFind() {
