@@ -156,8 +156,11 @@ std::vector<NamedFunction> named_functions(CommandContext &context, const std::s
 }
 
 std::string overload_parameter_list(CommandContext &context, const Dbg_Environment &frame,
-                                    const std::string &procedure) {
-  if (procedure.empty() || named_functions(context, procedure).size() < 2) return "";
+                                    const std::string &procedure, OverloadedNames &names) {
+  if (procedure.empty()) return "";
+  auto known = names.find(procedure);
+  if (known == names.end()) known = names.emplace(procedure, named_functions(context, procedure).size() >= 2).first;
+  if (!known->second) return "";
   std::string list;
   return code_functions::parameter_list(context, frame, list) ? list : "";
 }

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,15 @@ struct NamedFunction {
 // this build lacks the exports the search needs.
 std::vector<NamedFunction> named_functions(CommandContext &context, const std::string &text);
 
+// Whether each procedure name met so far names several functions: a walk
+// over many frames looks each name up once.
+using OverloadedNames = std::map<std::string, bool>;
+
 // The parameter list of the procedure of a frame, "(int, int)", when its
 // name is overloaded (what tells its frames from the others'); empty when
 // the name names one function.
 std::string overload_parameter_list(CommandContext &context, const Dbg_Environment &frame,
-                                    const std::string &procedure);
+                                    const std::string &procedure, OverloadedNames &names);
 
 }  // namespace dbgctl
 

@@ -19,8 +19,6 @@ namespace {
 constexpr int kEitherInstructionSet = 0;
 // The toolbox's answer when a moving variable is the key of a replacement.
 constexpr int kMovingVariable = 0x1093;
-// The toolbox's "not found".
-constexpr int kNotFound = 0x101A;
 
 // The addresses of the location argument: one, or one for each place where
 // a source line has code.
@@ -45,7 +43,7 @@ CommandStatus argument_functions(CommandContext &context, const char *command, c
     return CommandStatus::done;
   functions = named_functions(context, location.procedure);
   found = !functions.empty();
-  if (!found && location.procedure.back() == ')') return report_failure(context, command, kNotFound);
+  if (!found && location.procedure.back() == ')') return report_failure(context, command, ErrMess_NotFound);
   return CommandStatus::done;
 }
 

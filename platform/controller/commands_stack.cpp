@@ -41,13 +41,14 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
   Dbg_Environment env;
   int result = current_environment(context, env);
   if (result != 0) return report_failure(context, "where", result);
+  OverloadedNames names;
   for (int level = 0;; ++level) {
     Dbg_Pos position = {};
     result = toolbox.get<Export::Dbg_EnvironmentToPos>()(state, &env, &position);
     if (result != 0) return report_failure(context, "where", result);
     std::string parameters;
     if (position.kind == DbgPos_Source && position.u.source.procedure_name)
-      parameters = overload_parameter_list(context, env, position.u.source.procedure_name);
+      parameters = overload_parameter_list(context, env, position.u.source.procedure_name, names);
     context.console.print("#%-3d %s\n", level, describe_frame(position, parameters).c_str());
     result = toolbox.get<Export::Dbg_PrevFrame>()(state, &env);
     if (result == ErrMess_AtStackBase) return CommandStatus::done;

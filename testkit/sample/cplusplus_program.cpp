@@ -189,12 +189,6 @@ ring:
         .size   ring, 36
 )";
 
-// A procedure that pushes two registers after its first instruction.
-Location pushing_frame_base(std::uint32_t start, std::uint32_t body, std::uint32_t end) {
-  return Location::list(
-      {{start, body, Expr().breg(kStackPointer, 0)}, {body, end, Expr().breg(kStackPointer, 8)}});
-}
-
 CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   CompileUnit unit;
   unit.name = "shapes.cpp";

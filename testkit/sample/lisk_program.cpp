@@ -188,8 +188,7 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
   fill.inlined_calls = {call};
 
   Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 34);
-  main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
-                                    {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
+  main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
 
   unit.subprograms = {push, count, twice, fill, main};
   return unit;

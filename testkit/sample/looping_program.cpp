@@ -81,8 +81,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   // spin never moves sp; main pushes r4 and lr in its first instruction.
   Subprogram spin = unit_procedure("spin", kVoid, at("spin"), at("spin_end"), 4);
   Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 11);
-  main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
-                                    {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
+  main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
   unit.subprograms = {spin, main};
   return unit;
 }

@@ -339,8 +339,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
                     in_register("b", t_int, 1, at("_Z3sumii"), at("sum_end"), 13)};
 
   Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 18);
-  main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
-                                    {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
+  main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
   InlinedCall call;
   call.origin = 0;  // twice
   call.low_pc = at("main_twice");

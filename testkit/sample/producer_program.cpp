@@ -191,8 +191,7 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
   twice_copy.parameters = {variable("v", t_int, Location::list({{at("twice"), at("twice_doubled"), Expr().reg(0)}}), 10)};
 
   Subprogram down = unit_procedure("down", t_int, at("down"), at("down_end"), 20);
-  down.frame_base = Location::list({{at("down"), at("down_body"), Expr().breg(kStackPointer, 0)},
-                                    {at("down_body"), at("down_end"), Expr().breg(kStackPointer, 8)}});
+  down.frame_base = pushing_frame_base(at("down"), at("down_body"), at("down_end"));
   down.parameters = {variable("n", t_int,
                               Location::list({{at("down"), at("down_kept"), Expr().reg(0)},
                                               {at("down_kept"), at("down_end"), Expr().reg(4)}}),
@@ -204,8 +203,7 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
       variable("b", t_int, Location::list({{at("lisk_sum"), at("lisk_sum") + 2, Expr().reg(1)}}), 27)};
 
   Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 32);
-  main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
-                                    {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
+  main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
 
   unit.subprograms = {twice_abstract, twice_copy, down, lisk_sum, main};
   return unit;

@@ -62,6 +62,11 @@ image::Subprogram unit_procedure(const std::string &name, image::TypeId result, 
   return s;
 }
 
+image::Location pushing_frame_base(std::uint32_t start, std::uint32_t body, std::uint32_t end) {
+  return image::Location::list({{start, body, image::Expr().breg(kStackPointer, 0)},
+                                {body, end, image::Expr().breg(kStackPointer, 8)}});
+}
+
 image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,
                                 std::uint32_t line) {
   image::Variable v;

@@ -43,6 +43,9 @@ class Labels {
 // pointer replaces:
 image::Subprogram unit_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
                                  std::uint32_t high, std::uint32_t line);
+// the frame base of a procedure that pushes two registers (r4 and lr) with
+// its first instruction: sp on entry, sp + 8 from `body` on:
+image::Location pushing_frame_base(std::uint32_t start, std::uint32_t body, std::uint32_t end);
 // a variable at a location, an external variable at an address, and a
 // variable held in one register over [begin, end):
 image::Variable source_variable(const std::string &name, image::TypeId type, image::Location location,

@@ -170,12 +170,6 @@ Variable in_register(const std::string &name, TypeId type, unsigned reg, std::ui
   return v;
 }
 
-// A procedure that pushes two registers with its first instruction.
-Location pushing_frame_base(std::uint32_t start, std::uint32_t body, std::uint32_t end) {
-  return Location::list(
-      {{start, body, Expr().breg(kStackPointer, 0)}, {body, end, Expr().breg(kStackPointer, 8)}});
-}
-
 // What each unit makes of ring.h for its type: Ring<T, N> with the
 // declaration of push, the definition of its push instance, and its
 // instance of largest.

@@ -32,15 +32,9 @@ namespace dbgctl {
 namespace cplusplus_session_test {
 namespace {
 
-std::vector<std::uint8_t> image_bytes() {
-  testkit::sample::CplusplusProgram program = testkit::sample::build_cplusplus_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return program.elf;
-}
-
 class CplusplusSession : public BuiltProgramSession {
  protected:
-  CplusplusSession() : BuiltProgramSession("shapes.elf", image_bytes()) {}
+  CplusplusSession() : BuiltProgramSession("shapes.elf", testkit::sample::build_cplusplus_program()) {}
 };
 
 TEST_F(CplusplusSession, AMemberFunctionByItsQualifiedNameWithThisAndItsClassMembers) {

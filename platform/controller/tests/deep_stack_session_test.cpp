@@ -24,7 +24,6 @@ namespace {
 
 using namespace testkit::image;
 using testkit::sample::kLinkRegister;
-using testkit::sample::kStackPointer;
 
 const char kSource[] =
     "/* A recursion deeper than a walk outward goes. */\n"
@@ -89,8 +88,7 @@ main_end:
 Subprogram pushing_procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
                              std::uint32_t line) {
   Subprogram s = testkit::sample::unit_procedure(name, result, low, high, line);
-  s.frame_base = Location::list(
-      {{low, low + 4, Expr().breg(kStackPointer, 0)}, {low + 4, high, Expr().breg(kStackPointer, 8)}});
+  s.frame_base = testkit::sample::pushing_frame_base(low, low + 4, high);
   return s;
 }
 

@@ -25,15 +25,9 @@ namespace dbgctl {
 namespace lisk_session_test {
 namespace {
 
-std::vector<std::uint8_t> image_bytes() {
-  testkit::sample::LiskProgram program = testkit::sample::build_lisk_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return program.elf;
-}
-
 class LiskSession : public BuiltProgramSession {
  protected:
-  LiskSession() : BuiltProgramSession("ring.elf", image_bytes()) {}
+  LiskSession() : BuiltProgramSession("ring.elf", testkit::sample::build_lisk_program()) {}
 };
 
 TEST_F(LiskSession, ACallInALoopsBodyShowsItsCallerOnTheBodysLine) {

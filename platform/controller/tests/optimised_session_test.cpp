@@ -43,15 +43,9 @@ namespace dbgctl {
 namespace optimised_session_test {
 namespace {
 
-std::vector<std::uint8_t> image_bytes() {
-  testkit::sample::OptimisedProgram program = testkit::sample::build_optimised_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return program.elf;
-}
-
 class OptimisedSession : public BuiltProgramSession {
  protected:
-  OptimisedSession() : BuiltProgramSession("optimised.elf", image_bytes()) {}
+  OptimisedSession() : BuiltProgramSession("optimised.elf", testkit::sample::build_optimised_program()) {}
 };
 
 TEST_F(OptimisedSession, ALineBreakpointGoesOnTheLinesFirstInstruction) {

@@ -55,6 +55,11 @@ class BuiltProgramSession : public ControllerSession {
  protected:
   BuiltProgramSession(const std::string &name, const std::vector<std::uint8_t> &elf)
       : image(name, elf.data(), elf.size()) {}
+  // A program of the test kit's; one it could not build is a test failure.
+  template <class Program>
+  BuiltProgramSession(const std::string &name, const Program &program) : BuiltProgramSession(name, program.elf) {
+    EXPECT_TRUE(program.ok()) << program.error;
+  }
   void SetUp() override;
 
   testkit::ScratchFile image;

@@ -26,15 +26,9 @@ namespace dbgctl {
 namespace template_session_test {
 namespace {
 
-std::vector<std::uint8_t> image_bytes() {
-  testkit::sample::TemplateProgram program = testkit::sample::build_template_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return program.elf;
-}
-
 class TemplateSession : public BuiltProgramSession {
  protected:
-  TemplateSession() : BuiltProgramSession("templates.elf", image_bytes()) {}
+  TemplateSession() : BuiltProgramSession("templates.elf", testkit::sample::build_template_program()) {}
 };
 
 TEST_F(TemplateSession, ALineOfAClassTemplatesMemberStopsInTheInstanceOfEachUnit) {

@@ -20,6 +20,14 @@
 
 namespace engine_control_test {
 
+// The bytes of a program the test kit builds in code, for a scratch file;
+// one it could not build is a test failure.
+template <class Program>
+std::string program_bytes(const Program &program) {
+  EXPECT_TRUE(program.ok()) << program.error;
+  return std::string(program.elf.begin(), program.elf.end());
+}
+
 // The handlers of the sink, in its order.
 enum EventKind {
   EV_ImageLoaded,

@@ -33,12 +33,6 @@ constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
 // The thread's status bit of a run the debugger polls with its run timer.
 constexpr unsigned long kPolledRun = 0x20;
 
-std::string looping_bytes() {
-  testkit::sample::LoopingProgram program = testkit::sample::build_looping_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
-}
-
 class EngineRunning : public EngineFixture {
  protected:
   void SetUp() override {
@@ -84,7 +78,8 @@ class EngineRunning : public EngineFixture {
     return answer.get();
   }
 
-  testkit::ScratchFile program_{kProgramFile, looping_bytes()};
+  const testkit::sample::LoopingProgram looping_ = testkit::sample::build_looping_program();
+  testkit::ScratchFile program_{kProgramFile, program_bytes(looping_)};
 };
 
 TEST_F(EngineRunning, ARunningThreadAllowsItsStopAndClosingTheDebuggerAndNothingElse) {
@@ -108,7 +103,7 @@ TEST_F(EngineRunning, AStopEndsTheEndlessLoopOnALineOfTheLoopingFunction) {
   // First into the loop, so that a stop that comes before the run has
   // executed anything still finds the program there (else it stands at its
   // entry, in _start).
-  CQuillet *loop = break_at_address(testkit::sample::build_looping_program().labels.at("spin"));
+  CQuillet *loop = break_at_address(looping_.labels.at("spin"));
   ASSERT_NE(loop, nullptr);
   run(DBE_METHOD_Go, thread());
   hand_back(loop);
@@ -140,7 +135,7 @@ TEST_F(EngineRunning, AStopEndsTheEndlessLoopOnALineOfTheLoopingFunction) {
 }
 
 TEST_F(EngineRunning, ARunPausesForTheCallersRequestsAndGoesOn) {
-  const std::map<std::string, std::uint32_t> labels = testkit::sample::build_looping_program().labels;
+  const std::map<std::string, std::uint32_t> &labels = looping_.labels;
   // Line 14, after the call of spin, which never returns: never reached.
   CQuillet *never = break_at_address(labels.at("main_body") + 4);
   ASSERT_NE(never, nullptr);

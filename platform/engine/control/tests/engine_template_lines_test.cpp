@@ -23,12 +23,6 @@ namespace {
 constexpr unsigned long kVectorSoftwareInterrupt = 1ul << 2;
 constexpr const char *kProgramFile = "engine_optimised.elf";
 
-std::string optimised_bytes() {
-  testkit::sample::OptimisedProgram program = testkit::sample::build_optimised_program();
-  EXPECT_TRUE(program.ok()) << program.error;
-  return std::string(program.elf.begin(), program.elf.end());
-}
-
 class EngineTemplateLines : public EngineFixture {
  protected:
   void SetUp() override {
@@ -71,7 +65,7 @@ class EngineTemplateLines : public EngineFixture {
     }
   }
 
-  testkit::ScratchFile program_{kProgramFile, optimised_bytes()};
+  testkit::ScratchFile program_{kProgramFile, program_bytes(testkit::sample::build_optimised_program())};
 };
 
 TEST_F(EngineTemplateLines, ALineBreakpointStopsInEveryInstanceOfTheTemplate) {
