@@ -55,7 +55,7 @@ const Case kCases[] = {
     {"QorO2", CodeSet::qor, Optimisation::o2,
      {{0x801C, "in fail at noreturn.c:"}, {0x8034, "in check at noreturn.c:14"},
       {0x8040, "in twice at noreturn.c:19"}, {0x8068, "in main at noreturn.c:25"}, {0x8008, "in _start+0x8"}},
-     {"twice:v"}},
+     {"check:v", "twice:v"}},
     {"LiskO0", CodeSet::lisk, Optimisation::o0,
      {{0x8024, "in fail at noreturn.c:7"}, {0x8048, "in check at noreturn.c:14"},
       {0x8058, "in twice at noreturn.c:19"}, {0x8088, "in main at noreturn.c:25"}, {0x8008, "in _start+0x8"}},
@@ -63,7 +63,7 @@ const Case kCases[] = {
     {"LiskO2", CodeSet::lisk, Optimisation::o2,
      {{0x801C, "in fail at noreturn.c:"}, {0x802C, "in check at noreturn.c:14"},
       {0x8034, "in twice at noreturn.c:19"}, {0x8054, "in main at noreturn.c:25"}, {0x8008, "in _start+0x8"}},
-     {"twice:v"}},
+     {"check:v", "twice:v"}},
 };
 // clang-format on
 
@@ -112,8 +112,9 @@ TEST_P(NoreturnSession, WhereListsEveryCallerOfTheFunctionThatNeverReturns) {
   }
 
   // The parameters read in their frames: at -O0 from each frame's base
-  // (fail's, check's and twice's frame pointers), at -O2 twice's v from the
-  // register check saved.
+  // (fail's, check's and twice's frame pointers), at -O2 check's v from the
+  // list's entry that holds inside its call of fail (the return address is
+  // past the end of check), and twice's v from the register check saved.
   for (const char *name : GetParam().parameters) {
     EXPECT_EQ(run(std::string("print ") + name), std::string(name) + " = 0x00000003\n");
   }
