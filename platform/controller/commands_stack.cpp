@@ -1,6 +1,6 @@
 // The call stack: the current frame and each caller outward, as the toolbox
-// unwinds them (down to the stack base, which the toolbox also answers at
-// its fixed depth).
+// unwinds them, down to the stack base; where the toolbox's walk ends at its
+// fixed depth, a last line says that the stack goes on.
 #include <stdio.h>
 
 #include <string>
@@ -52,6 +52,10 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
     context.console.print("#%-3d %s\n", level, describe_frame(position, parameters).c_str());
     result = toolbox.get<Export::Dbg_PrevFrame>()(state, &env);
     if (result == ErrMess_AtStackBase) return CommandStatus::done;
+    if (result == ErrMess_NotAvailable) {
+      context.console.print("...  the stack goes on beyond frame #%d\n", level);
+      return CommandStatus::done;
+    }
     if (result != 0) return report_failure(context, "where", result);
   }
 }

@@ -1,7 +1,8 @@
 // A recursion deeper than a walk outward goes, debugged on the simulator:
-// every walk outward ends at the toolbox's fixed depth of 1024 frames as at
-// the stack base, the call stack that `where` shows and the search for a
-// procedure's activation alike.
+// every walk outward ends at the toolbox's fixed depth of 1024 callers, the
+// call stack that `where` shows and the search for a procedure's activation
+// alike, and says that the stack goes on there: the recursion is not shown
+// as complete, nor an activation beyond the depth as not present.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,19 +140,21 @@ class DeepStack : public BuiltProgramSession {
   }
 };
 
-TEST_F(DeepStack, WhereShowsTheFramesDownToTheFixedDepth) {
+TEST_F(DeepStack, WhereShowsTheFramesDownToTheFixedDepthAndThatTheStackGoesOn) {
   run_to_the_base();
   std::string shown = run("where");
   EXPECT_EQ(last, CommandStatus::done);
   std::vector<std::string> lines = lines_of(shown);
-  // The current frame and 1024 callers, each of them down at its call.
-  ASSERT_EQ(1025u, lines.size()) << shown;
+  // The current frame and 1024 callers, each of them down at its call, then
+  // the line that says more frames lie beyond.
+  ASSERT_EQ(1026u, lines.size()) << shown;
   EXPECT_EQ("#0   0x00008028 in down at deep.c:5", lines.front());
   EXPECT_EQ("#1   0x00008038 in down at deep.c:6", lines[1]);
-  EXPECT_EQ("#1024 0x00008038 in down at deep.c:6", lines.back());
+  EXPECT_EQ("#1024 0x00008038 in down at deep.c:6", lines[1024]);
+  EXPECT_EQ("...  the stack goes on beyond frame #1024", lines.back());
 }
 
-TEST_F(DeepStack, AnActivationBeyondTheDepthIsNotPresent) {
+TEST_F(DeepStack, AnActivationBeyondTheDepthIsNotCalledNotPresent) {
   // In down's first activation main's frame is the next one out.
   EXPECT_EQ(run("break down"), "Breakpoint set at 0x0000801c in down at deep.c:3\n");
   run("go");
@@ -159,7 +162,7 @@ TEST_F(DeepStack, AnActivationBeyondTheDepthIsNotPresent) {
   run("clear down");
   run_to_the_base();
   EXPECT_EQ(run("print down:n"), "down:n = 0x00000000\n");
-  EXPECT_EQ(run("print main:depth"), "print: Activation not present\n");
+  EXPECT_EQ(run("print main:depth"), "print: Not available\n");
 }
 
 }  // namespace

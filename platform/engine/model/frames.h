@@ -29,8 +29,8 @@ struct FrameFacts {
 
 // The current environment of the processor.
 int current_environment(const Session &session, DbgProcessorState *state, Dbg_Environment &env);
-// The frames from the current one outward, down to the stack base (which
-// the toolbox also answers at its fixed depth).
+// The frames from the current one outward, down to the stack base or to the
+// toolbox's fixed depth (beyond which the stack may go on).
 int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out);
 // The facts of one environment's position.
 int frame_position(const Session &session, DbgProcessorState *state, const Dbg_Environment &env, FrameFacts &out);

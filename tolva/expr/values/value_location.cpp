@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "dwarf2_loc.h"
 #include "value_ops.h"
@@ -38,14 +39,16 @@ int dbg_deref_moving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *o
   DbgVarItem *decl = static_cast<DbgVarItem *>(item);
   // The list runs from the first location word to the end of its section
   // (the cached word holds that extent); its offsets are relative to the
-  // base in the second location word.
+  // base in the second location word.  A caller's frame picks its entry
+  // inside the call, where its name and line are looked up: its return
+  // address may lie past the range the call's entry covers.
   int result = dbg_env_select_frame(processor, env);
   if (result != 0) return result;
   DbgLocPiece pieces[LocationPieces];
   int32_t count = LocationPieces;
   int32_t length = -int32_t(decl->cached_location);
   result = dwarf2_eval_location(processor, reinterpret_cast<const uint8_t *>(decl->location[0]), length,
-                                env->address, uint32_t(decl->location[1]), &count, pieces);
+                                dbg_env_lookup_address(processor, env), uint32_t(decl->location[1]), &count, pieces);
   if (result != 0) return result;
   result = dbg_location_to_value(processor, env, decl, out, count, pieces, 0);
   if (result != 0) return result;

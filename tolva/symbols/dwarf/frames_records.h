@@ -24,6 +24,11 @@ struct Dbg_FrameRegs {
   int32_t frame_base_known;            // 1 when the current environment's frame is located
   uint32_t frame_base;                 // that frame's frame base
   int32_t depth;                       // steps outward from the current frame to the one described
+  // The frames of the walk that share the described frame's frame address,
+  // outermost last: their pcs.  A walk never comes back to a frame address
+  // below one it reached, so only these can be met again.
+  int32_t same_address_frames;
+  uint32_t same_address_pcs[DbgFrame_MaxDepth + 1];
 };
 
 // The addresses a position-to-address search collects while it is active.

@@ -71,9 +71,15 @@ int dbg_frame_select(DbgProcessorState *state, uint32_t frame_address);
 // address 0 and for the current frame).
 uint32_t dbg_frame_saved_reg_address(DbgProcessorState *state, int reg, uint32_t frame_address);
 // Sets up env as the frame of pc under the saved-register record: its frame
-// base and canonical frame address.
-int dbg_frame_setup(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc);
-// Steps env one frame outward (to the caller) without looking up procedures.
+// base and canonical frame address, from the frame-base description and the
+// call-frame rules at lookup (pc itself in the current frame; in a caller's
+// frame the address where its procedure and position are looked up).
+int dbg_frame_setup(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, uint32_t lookup);
+// Steps env one frame outward (to the caller) without looking up procedures:
+// 0x1008 from the outermost frame; 0x101F when the caller's frame address
+// lies below env's, or when the caller repeats a frame of the walk (the same
+// frame address and pc); 0x1020 when env lies at the fixed depth of a walk
+// (DbgFrame_MaxDepth steps from the current frame) and the stack goes on.
 int outerstack(DbgProcessorState *state, Dbg_Environment *env);
 
 // ---- Breakpoints of the stepping code ----

@@ -130,7 +130,7 @@ int dbg_env_set_from_pc(DbgProcessorState *state, Dbg_Environment *env, uint32_t
   if (state->ops.sp_register_number && state->ops.read_core_register &&
       state->ops.read_core_register(state, &sp, state->ops.sp_register_number(state)) == 0) {
     if (Dbg_FrameRegs *regs = dbg_frame_regs(state)) regs->frame_address = sp;
-    dbg_frame_setup(state, env, pc);
+    dbg_frame_setup(state, env, pc, pc);
   }
   if (!in_table) return 0;
   return env_find_procedure(state, env, hint);

@@ -11,7 +11,8 @@ namespace {
 
 // Walks outward from the current frame to the frame of the index-th
 // activation of procedure (0 the innermost), counting them all when index is
-// negative.  0 with the frame, 0x1004 when the stack base comes first.
+// negative.  0 with the frame, 0x1004 when the stack base comes first, 0x1020
+// when the walk's fixed depth comes first (the activation may lie beyond).
 int walk_activations(DbgProcessorState *state, const Dbg_DeclItem *procedure, int32_t index, Dbg_Environment *frame,
                      int32_t *count) {
   Dbg_Environment walker;

@@ -21,17 +21,41 @@ int caller_pc(DbgProcessorState *state, const Dbg_FrameRegs *regs, int32_t retur
   return state->ops.read_core_register(state, pc, return_register) == 0 ? 0 : ErrMess_BadStack;
 }
 
-}  // namespace
+// Where a frame's call-frame rules and frame base are looked up: the current
+// frame's at its pc; a caller's where its procedure and position are, inside
+// its call (a call that ends its procedure returns to the next procedure's
+// first address, whose rules are not the caller's).
+uint32_t rules_address(DbgProcessorState *state, const Dbg_FrameRegs *regs, const Dbg_Environment *env) {
+  return regs->depth == 0 ? env->address : env_caller_lookup_address(state, env->address);
+}
 
-int outerstack(DbgProcessorState *state, Dbg_Environment *env) {
-  if (env->frame_address == 0) return ErrMess_AtStackBase;
-  Dbg_FrameRegs *regs = dbg_frame_regs(state);
-  if (!regs) return ErrMess_OutOfStore;
-  // Every walk outward ends at a fixed depth, as at the stack base.
-  const int32_t depth = regs->depth;
-  if (depth >= DbgFrame_MaxDepth) return ErrMess_AtStackBase;
+// Whether a caller's frame may follow the frame it was reached from (frame
+// address inner).  A caller's frame address lies above its callee's or
+// equals it (a caller that keeps nothing on the stack); one below it, or a
+// frame of the same frame address and pc as one already met, comes from a
+// corrupt stack and would walk for ever.  A caller without a frame address
+// (its code has no frame description) is the last frame.  Keeps the pcs of
+// the frames that share the caller's frame address.
+bool caller_follows(Dbg_FrameRegs *regs, uint32_t inner, const Dbg_Environment *caller) {
+  if (caller->frame_address == 0) return true;
+  if (caller->frame_address < inner) return false;
+  if (caller->frame_address > inner) regs->same_address_frames = 0;
+  for (int32_t i = 0; i < regs->same_address_frames; ++i)
+    if (regs->same_address_pcs[i] == caller->address) return false;
+  if (regs->same_address_frames < int32_t(DbgFrame_MaxDepth + 1))
+    regs->same_address_pcs[regs->same_address_frames++] = caller->address;
+  return true;
+}
+
+// One step outward from env, the frame the saved-register record describes.
+int step_outward(DbgProcessorState *state, Dbg_FrameRegs *regs, Dbg_Environment *env) {
+  // The walk starts at the frame it steps from.
+  if (regs->same_address_frames == 0) {
+    regs->same_address_pcs[0] = env->address;
+    regs->same_address_frames = 1;
+  }
   const Dbg_CfaRules *rules = nullptr;
-  int result = dwarf2_find_frame(state, env->address, &rules);
+  int result = dwarf2_find_frame(state, rules_address(state, regs, env), &rules);
   if (result != 0) return result;
   int32_t return_register = rules->return_register;
   if (!is_register(return_register)) return ErrMess_DbgTableFormat;
@@ -44,16 +68,36 @@ int outerstack(DbgProcessorState *state, Dbg_Environment *env) {
     if (rules->rules[reg] >= 0) regs->saved[reg] = env->frame_address - uint32_t(rules->rules[reg]);
 
   uint32_t pc = 0;
-  uint32_t inner = env->frame_address;
+  const uint32_t inner = env->frame_address;
+  const int32_t depth = regs->depth;
   result = caller_pc(state, regs, return_register, &pc);
-  if (result == 0) {
-    result = dbg_frame_setup(state, env, pc);
-    regs->live = 0;
-    regs->depth = depth + 1;
+  if (result != 0) return result;
+  regs->depth = depth + 1;
+  result = dbg_frame_setup(state, env, pc, env_caller_lookup_address(state, pc));
+  regs->live = 0;
+  if (result != 0) return result;
+  return caller_follows(regs, inner, env) ? 0 : ErrMess_BadStack;
+}
+
+}  // namespace
+
+int outerstack(DbgProcessorState *state, Dbg_Environment *env) {
+  if (env->frame_address == 0) return ErrMess_AtStackBase;
+  Dbg_FrameRegs *regs = dbg_frame_regs(state);
+  if (!regs) return ErrMess_OutOfStore;
+  int result = 0;
+  if (regs->depth >= DbgFrame_MaxDepth) {
+    // Every walk outward ends at a fixed depth.  When a caller lies beyond
+    // it, the answer says that the stack goes on; the record and env stay
+    // at the last frame walked.
+    const Dbg_FrameRegs last = *regs;
+    Dbg_Environment beyond = *env;
+    result = step_outward(state, regs, &beyond);
+    *regs = last;
+    if (result == 0) return ErrMess_NotAvailable;
+  } else {
+    result = step_outward(state, regs, env);
   }
-  // A caller's frame lies above its callee's: a frame address that does not
-  // move outward comes from a corrupt stack and would walk for ever.
-  if (result == 0 && env->frame_address != 0 && env->frame_address <= inner) result = ErrMess_BadStack;
   // After a failed step the record describes no frame.
   if (result != 0) dbg_frame_regs_reset(state, 0);
   return result;

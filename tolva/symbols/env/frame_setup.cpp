@@ -70,17 +70,17 @@ int dbg_frame_register_value(DbgProcessorState *state, uint32_t reg, uint32_t *v
   return state->ops.read_core_register(state, value, int(reg));
 }
 
-int dbg_frame_setup(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc) {
+int dbg_frame_setup(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, uint32_t lookup) {
   Dbg_FrameRegs *regs = dbg_frame_regs(state);
   if (!regs) return ErrMess_OutOfStore;
   env->address = pc;
   env->frame_address = 0;
   env->frame_known = 1;
-  env->frame_base = frame_base_at(state, pc);
+  env->frame_base = frame_base_at(state, lookup);
 
   int result = 0;
   const Dbg_CfaRules *rules = nullptr;
-  if (dwarf2_find_frame(state, pc, &rules) == 0) {
+  if (dwarf2_find_frame(state, lookup, &rules) == 0) {
     uint32_t value = 0;
     // A register number the saved-register record cannot hold is refused.
     result = rules->cfa_register < 0 ? ErrMess_DbgTableFormat

@@ -49,6 +49,7 @@ void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address
   memset(regs->saved, 0, sizeof regs->saved);
   regs->live = 1;
   regs->depth = 0;
+  regs->same_address_frames = 0;
 }
 
 void dbg_state_free(DbgProcessorState *state) {

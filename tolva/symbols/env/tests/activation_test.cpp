@@ -236,10 +236,12 @@ TEST_P(Activations, AChangeIntoAnInlinedProcedureIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, Activations, ::testing::Values(ByteOrder::little, ByteOrder::big));
 
-// A stack deeper than a walk outward goes: every walk ends at the fixed depth
-// as at the stack base, so that a corrupt frame description whose frames each
-// move outward a little is not walked up the whole address space.
-TEST(DeepStack, EveryWalkOutwardEndsAtTheFixedDepth) {
+// A stack deeper than a walk outward goes: every walk ends at the fixed depth,
+// so that a corrupt frame description whose frames each move outward a
+// little is not walked up the whole address space; but it answers that the
+// stack goes on there (0x1020), never that the stack base is reached, and an
+// activation beyond it is not called "not present".
+TEST(DeepStack, AWalkOutwardEndsAtTheFixedDepthSayingThatTheStackGoesOn) {
   Toolbox toolbox;
   Recursion recursion = stop_in_recursion(toolbox, ByteOrder::little);
   ASSERT_NE(nullptr, recursion.down);
@@ -256,23 +258,26 @@ TEST(DeepStack, EveryWalkOutwardEndsAtTheFixedDepth) {
     ASSERT_EQ(kInnermost + 8 * k, env.frame_address) << "frame " << k;
   }
   EXPECT_EQ(recursion.down, env.procedure);
-  EXPECT_EQ(ErrMess_AtStackBase, Dbg_PrevFrame(toolbox.state(), &env));
+  EXPECT_EQ(ErrMess_NotAvailable, Dbg_PrevFrame(toolbox.state(), &env));
   EXPECT_EQ(deepest, env.frame_address);
+  EXPECT_EQ(back, env.address);
   // Inward from the deepest frame the walk reaches the one inside it.
   ASSERT_EQ(0, Dbg_NextFrame(toolbox.state(), &env));
   EXPECT_EQ(deepest - 8, env.frame_address);
 
-  // The activation search counts the activations down to that depth.
+  // The activation search finds the activations down to that depth; one
+  // beyond it, and one counted from the outermost, may be on the stack.
   struct Row {
     int32_t activation;
     int result;
     uint32_t frame_address;
   };
   const Row rows[] = {
-      {1, 0, deepest},
+      {0, 0, kInnermost},
       {-int32_t(DbgFrame_MaxDepth), 0, deepest},
-      {-int32_t(DbgFrame_MaxDepth) - 1, ErrMess_ActivationNotPresent, 0},
-      {int32_t(DbgFrame_MaxDepth) + 2, ErrMess_ActivationNotPresent, 0},
+      {-int32_t(DbgFrame_MaxDepth) - 1, ErrMess_NotAvailable, 0},
+      {1, ErrMess_NotAvailable, 0},
+      {int32_t(DbgFrame_MaxDepth) + 2, ErrMess_NotAvailable, 0},
   };
   for (const Row &row : rows) {
     Dbg_Environment activation = {};
@@ -281,6 +286,38 @@ TEST(DeepStack, EveryWalkOutwardEndsAtTheFixedDepth) {
     activation.activation = row.activation;
     EXPECT_EQ(row.result, dbg_env_locate_frame(toolbox.state(), &activation)) << "activation " << row.activation;
     EXPECT_EQ(row.frame_address, activation.frame_address) << "activation " << row.activation;
+  }
+}
+
+// Where the stack base lies at the fixed depth, or one frame beyond it: a
+// walk that reaches the base is complete, one that stops before it says that
+// the stack goes on.  _start (no frame description) is the outermost frame.
+TEST(DeepStack, TheStackBaseAtTheFixedDepthEndsTheWalkAsComplete) {
+  struct Row {
+    uint32_t downs;  // activations of down on the stack, the current one included
+    int last_step;   // the answer of the step outward from frame DbgFrame_MaxDepth
+  };
+  const Row rows[] = {{DbgFrame_MaxDepth, ErrMess_AtStackBase}, {DbgFrame_MaxDepth + 1, ErrMess_NotAvailable}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(testing::Message() << row.downs << " activations of down");
+    Toolbox toolbox;
+    Recursion recursion = stop_in_recursion(toolbox, ByteOrder::little);
+    ASSERT_NE(nullptr, recursion.down);
+    // Frame k's caller is down for k below downs - 1, then _start.
+    for (uint32_t k = 0; k < row.downs; ++k)
+      toolbox.store_word(kInnermost - 4 + 8 * k,
+                         k + 1 < row.downs ? recursion.image.at("down_back") : recursion.image.at("halt"));
+    Dbg_Environment env;
+    ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+    for (uint32_t k = 1; k <= DbgFrame_MaxDepth; ++k) ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env)) << k;
+    EXPECT_EQ(row.last_step, Dbg_PrevFrame(toolbox.state(), &env));
+    // down's outermost activation, counted from the stack base.
+    Dbg_Environment outermost = {};
+    outermost.procedure = recursion.down;
+    outermost.table = recursion.down->table;
+    outermost.activation = 1;
+    EXPECT_EQ(row.last_step == ErrMess_AtStackBase ? 0 : ErrMess_NotAvailable,
+              dbg_env_locate_frame(toolbox.state(), &outermost));
   }
 }
 
@@ -299,7 +336,8 @@ TEST(CallFrameRegisters, AFrameAddressRegisterOf64OrMoreIsRefused) {
   Toolbox toolbox;
   Recursion recursion = stop_in_recursion(toolbox, ByteOrder::little, 14, 64);
   Dbg_Environment env = {};
-  EXPECT_EQ(ErrMess_DbgTableFormat, dbg_frame_setup(toolbox.state(), &env, recursion.image.at("down_back")));
+  const uint32_t back = recursion.image.at("down_back");
+  EXPECT_EQ(ErrMess_DbgTableFormat, dbg_frame_setup(toolbox.state(), &env, back, back));
   EXPECT_EQ(0u, env.frame_address);
   // The current environment has no frame address: the walk ends at once.
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));

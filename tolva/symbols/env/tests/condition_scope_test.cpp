@@ -8,6 +8,7 @@
 #include "dbg_errors.h"
 #include "sample_stop.h"
 #include "tolva/symbols.h"
+#include "tolva/values.h"
 
 namespace env_test {
 namespace {

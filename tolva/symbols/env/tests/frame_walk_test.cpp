@@ -155,19 +155,27 @@ TEST_P(FrameWalk, PositionsOfTheFramesAreSourceOrLowLevel) {
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, FrameWalk, ::testing::Values(ByteOrder::little, ByteOrder::big));
 
-// A stack whose frames do not move outward (here a frame pointer that puts
-// fill's frame at add_point's own frame address, or below it) ends every walk
-// outward instead of running on: the caller's step, the frames inward beyond
-// it, a register saved there and the activation search.
-TEST(CorruptStack, AFrameAddressThatDoesNotMoveOutwardEndsTheWalk) {
-  // fill's frame address is its frame pointer + 0x14; add_point's is 0x7FFDC.
+// A stack whose frames do not move outward ends every walk outward instead of
+// running on: a caller's frame below its callee's, or a frame met again (the
+// same frame address and pc).  A caller at its callee's frame address with
+// another pc is walked on.  Here fill's frame pointer puts its frame (frame
+// pointer + 0x14) at add_point's frame address 0x7FFDC, or below it; the
+// frame pointer fill saved (0x7FFD4, add_point's pushed r4) puts the next
+// caller's frame far below, or at 0x7FFDC again with fill's pc (its saved lr
+// at 0x7FFD8 is the return into fill).  The walk ends at the caller's step,
+// for the frames inward beyond it, a register saved there and the activation
+// search.
+TEST(CorruptStack, AFrameBelowItsCalleesOrMetAgainEndsTheWalk) {
   struct Row {
     const char *shape;
     uint32_t frame_pointer;
+    uint32_t saved_frame_pointer;
+    bool fill_walked;  // whether fill's frame is reached before the walk ends
   };
   const Row rows[] = {
-      {"the same frame again", 0x7FFC8},
-      {"a frame below its callee's", 0x7FF00},
+      {"a frame below its callee's", 0x7FF00, 2, false},
+      {"a caller at its callee's frame address, then one far below it", 0x7FFC8, 2, true},
+      {"a caller at its callee's frame address, then that frame again", 0x7FFC8, 0x7FFC8, true},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.shape);
@@ -175,12 +183,20 @@ TEST(CorruptStack, AFrameAddressThatDoesNotMoveOutwardEndsTheWalk) {
     Stopped stopped;
     ASSERT_NO_FATAL_FAILURE(stop_in_scale(toolbox, stopped, ByteOrder::little));
     toolbox.registers[11] = row.frame_pointer;
+    toolbox.store_word(0x7FFD4, row.saved_frame_pointer);
     ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), toolbox.pc));
 
     Dbg_Environment env;
     ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
     ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
     EXPECT_EQ(0x7FFDCu, env.frame_address);
+    if (row.fill_walked) {
+      ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
+      EXPECT_EQ(0x7FFDCu, env.frame_address);
+      EXPECT_EQ(stopped.return_into_fill(), env.address);
+      ASSERT_NE(nullptr, env.procedure);
+      EXPECT_STREQ("fill", env.procedure->name);
+    }
     EXPECT_EQ(ErrMess_BadStack, Dbg_PrevFrame(toolbox.state(), &env));
 
     // A frame beyond the corrupt one cannot be reached from inside either.
@@ -189,12 +205,19 @@ TEST(CorruptStack, AFrameAddressThatDoesNotMoveOutwardEndsTheWalk) {
     EXPECT_EQ(ErrMess_BadStack, Dbg_NextFrame(toolbox.state(), &outer));
     EXPECT_EQ(0u, dbg_frame_saved_reg_address(toolbox.state(), 4, 0x80000));
 
-    // fill's activation lies beyond the corrupt step.
+    // main's activation lies beyond the corrupt step; fill's before it when
+    // its frame is walked.
+    Dbg_Environment main = {};
+    main.procedure = procedure_named(stopped.table, "main");
+    ASSERT_NE(nullptr, main.procedure);
+    main.table = stopped.table;
+    EXPECT_EQ(ErrMess_BadStack, dbg_env_locate_frame(toolbox.state(), &main));
     Dbg_Environment fill = {};
     fill.procedure = procedure_named(stopped.table, "fill");
     ASSERT_NE(nullptr, fill.procedure);
     fill.table = stopped.table;
-    EXPECT_EQ(ErrMess_BadStack, dbg_env_locate_frame(toolbox.state(), &fill));
+    EXPECT_EQ(row.fill_walked ? 0 : ErrMess_BadStack, dbg_env_locate_frame(toolbox.state(), &fill));
+    EXPECT_EQ(row.fill_walked ? 0x7FFDCu : 0u, fill.frame_address);
   }
 }
 
