@@ -12,7 +12,7 @@
 // - Stopped in main, File > Open File with sample.c: the image's own
 //   source, so the unit's window of it comes to the front (no window of no
 //   unit is made); F9 there sets a point on line 30, and on line 35 (no
-//   code) its box says why ("The position names no code address") before
+//   code) its box says why ("There is no code on this line") before
 //   "Failed to set breakpoint(s)."; Processor Views > Source still offers
 //   the image's source files (the Open Source dialog).  A file no image
 //   knows is not opened; the Output view says why.
@@ -54,7 +54,7 @@ const int kOperationPane = 1;
 const int kContextMarker = 197, kPCMarker = 202;
 const int kIconColumn = 12, kMarginClickX = 6;
 const char kRefused[] = "Cannot execute in the present state";
-const char kNoCode[] = "The position names no code address";
+const char kNoCode[] = "There is no code on this line";
 const char kBreakFailed[] = "Failed to set breakpoint(s).";
 const char kNotASource[] = "The image names no such source file";
 
