@@ -15,7 +15,7 @@
 //   code) its box says why ("There is no code on this line") before
 //   "Failed to set breakpoint(s)."; Processor Views > Source still offers
 //   the image's source files (the Open Source dialog).  A file no image
-//   knows is not opened; the Output view says why.
+//   knows opens in a window of no unit, titled with its path.
 // - Stopped in main (line 37), the pc written as 0x8088 in the Registers
 //   view (the value cell double-clicked, the new value typed): the Backtrace
 //   view's first frame is fill at line 30, and the Disassembly view's
@@ -218,14 +218,14 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   EXPECT_NE(said.find(kBreakFailed), std::string::npos) << said;
   EXPECT_EQ(Occurrences(vyx_.ViewText("Breakpoints"), "sample.c:"), 2u) << vyx_.ViewText("Breakpoints");
 
-  // File > Open File of a file no image knows (the demo's script): the
-  // engine opens only the loaded images' sources, so no window is made (a
-  // window of no unit, where F9 says why, comes only from elsewhere) and the
-  // Output view says why.
-  ASSERT_NO_FATAL_FAILURE(
-      ChooseFile(guidemo::kOpenFileCommand, "Open File", guidemo::program_folder() + "demo-gui.script"));
-  ASSERT_TRUE(vyx_.ViewShows("Output", kNotASource));
-  EXPECT_EQ(vyx_.MdiWindowStarting("demo-gui.script"), nullptr);
+  // File > Open File of a file no image knows (the demo's script): it opens
+  // to be read, in a window of no unit titled with its path, and nothing is
+  // said against it in the Output view.
+  const std::string script = guidemo::program_folder() + "demo-gui.script";
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(guidemo::kOpenFileCommand, "Open File", script));
+  ASSERT_TRUE(
+      vyx_.Await("the window of demo-gui.script", [&] { return vyx_.MdiWindowStarting(script) != nullptr; }));
+  EXPECT_EQ(vyx_.ViewText("Output").find(kNotASource), std::string::npos) << vyx_.ViewText("Output");
 
   // Processor Views > Source: the Open Source dialog with the image's file.
   vyx_.Command(guidemo::kSourceCommand);
