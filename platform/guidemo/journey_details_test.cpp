@@ -224,7 +224,8 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   const std::string script = guidemo::program_folder() + "demo-gui.script";
   ASSERT_NO_FATAL_FAILURE(ChooseFile(guidemo::kOpenFileCommand, "Open File", script));
   ASSERT_TRUE(
-      vyx_.Await("the window of demo-gui.script", [&] { return vyx_.MdiWindowStarting(script) != nullptr; }));
+      vyx_.Await("the window of demo-gui.script", [&] { return vyx_.MdiWindow("\\demo-gui.script") != nullptr; }));
+  EXPECT_EQ(vyx_.MdiWindowStarting("CORVEL_A - demo-gui.script"), nullptr) << "a unit's window was opened";
   EXPECT_EQ(vyx_.ViewText("Output").find(kNotASource), std::string::npos) << vyx_.ViewText("Output");
 
   // Processor Views > Source: the Open Source dialog with the image's file.

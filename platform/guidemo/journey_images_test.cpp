@@ -81,11 +81,22 @@ class ImagesJourney : public ::testing::Test {
     return load;
   }
 
+  // The source window of no unit (its title the file's path, not a unit's
+  // name and " - ") of a file, or null.
+  HWND NoUnitWindow(const std::string &file) const {
+    HWND client = vyx_.MdiClient();
+    for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::string title = guidemo::text_of(child);
+      if (guidemo::ends_with(title, "\\" + file) && title.find(" - ") == std::string::npos) return child;
+    }
+    return nullptr;
+  }
+
   // Go, and the stop whose first Backtrace frame begins with the text.
   ::testing::AssertionResult GoTo(const std::string &frame) {
     vyx_.Command(guidemo::kGoCommand);
-    ::testing::AssertionResult stopped = vyx_.Await(
-        std::string("the stop in ") + frame, [&] { return vyx_.ViewText("Backtrace").rfind(frame, 0) == 0; });
+    ::testing::AssertionResult stopped = vyx_.Await(std::string("the stop in ") + frame,
+                                                    [&] { return vyx_.ViewText("Backtrace").rfind(frame, 0) == 0; });
     if (!stopped) stopped << "; the Backtrace view shows:\n" << vyx_.ViewText("Backtrace");
     return stopped;
   }
@@ -149,9 +160,8 @@ TEST_F(ImagesJourney, ASecondImageReplacesTheFirstAndAnyFileOpens) {
   ASSERT_NE(open, nullptr) << "File > Open File opened no dialog";
   ASSERT_TRUE(vyx_.ChooseFile(open, Looping("looping.c")));
   HWND loose = nullptr;
-  ASSERT_TRUE(vyx_.Await("the window of looping.c", [&] {
-    return (loose = vyx_.MdiWindowStarting(Looping("looping.c"))) != nullptr;
-  }));
+  ASSERT_TRUE(vyx_.Await("the window of no unit of looping.c",
+                         [&] { return (loose = NoUnitWindow("looping.c")) != nullptr; }));
   HWND text = guidemo::source_text_view(loose);
   ASSERT_NE(text, nullptr) << "the looping.c window has no text view";
   EXPECT_TRUE(vyx_.Picture("journey-images-file-of-no-image.png"));

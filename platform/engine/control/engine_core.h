@@ -141,6 +141,11 @@ class EngineCore {
     std::unique_ptr<engine::WatchpointRecord> point;
     ProcessorRecord *processor = nullptr;
   };
+  // A file of no image: its path and its lines as last read.
+  struct LooseFile {
+    std::string path;
+    std::vector<std::string> lines;
+  };
   struct InterleaveRecord {
     ImageRecord *image = nullptr;
     std::string file;
@@ -311,12 +316,7 @@ class EngineCore {
   std::unordered_map<CDBE_WatchPoint *, WatchRecord> watchpoints_;
   std::unordered_map<CDBE_Interleave *, InterleaveRecord> interleaves_;
   // Files opened by their host path that no loaded image names (a text to
-  // read, of no image): each file object, its path and its lines as last
-  // read.
-  struct LooseFile {
-    std::string path;
-    std::vector<std::string> lines;
-  };
+  // read, of no image): each file object with its record.
   std::unordered_map<CDBE_File *, LooseFile> loose_files_;
   std::vector<CQuillet *> causes_;       // the stop causes the engine made for the last stop
   unsigned stops_ = 0;                   // stops so far: the generation of the change marks
