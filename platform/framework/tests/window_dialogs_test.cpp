@@ -180,6 +180,8 @@ TEST(Dialogs, AMessageBoxOpensCentredOnItsOwnersWindow) {
                              500, nullptr, nullptr));
   ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), "Child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, owner.m_hWnd,
                              nullptr));
+  // The system's box itself, not the tests' recording sink.
+  AFX_MESSAGEBOX_SINK recording = AfxSetMessageBoxSink(nullptr);
   for (HWND given : {owner.m_hWnd, child.m_hWnd}) {
     SCOPED_TRACE(given == owner.m_hWnd ? "the owner itself" : "a child window of it");
     testkit::DialogDriver driver;
@@ -197,6 +199,7 @@ TEST(Dialogs, AMessageBoxOpensCentredOnItsOwnersWindow) {
     EXPECT_NEAR((shown.left + shown.right) / 2, 600, 1) << shown.left << "," << shown.right;
     EXPECT_NEAR((shown.top + shown.bottom) / 2, 450, 1) << shown.top << "," << shown.bottom;
   }
+  AfxSetMessageBoxSink(recording);
   owner.DestroyWindow();
 }
 

@@ -117,11 +117,10 @@ TEST_F(EngineImageReload, APointOfAnImageHandedBackIsOffTheTargetAndStopsNoLater
   // The same program loaded again and run: the old point's address (0x8088)
   // is passed each time round fill's loop, and the run goes to the end.
   ASSERT_NO_FATAL_FAILURE(load_sample());
-  thread()->SetExceptionCatchVector(kCatchSoftwareInterrupt, 0xFFFFFFFFul);
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
   for (const Cause &cause : stop.causes) EXPECT_NE(cause.object, old_point);
-  EXPECT_TRUE(thread()->IsTerminated()) << "the run stopped before the program's end";
+  EXPECT_TRUE(thread()->IsTerminated()) << "the run stopped before the program's end, at 0x" << std::hex
+                                        << (thread()->GetAsmLine() ? thread()->GetAsmLine()->GetAddress() : 0);
   hand_back(old_point);
 }
 

@@ -320,9 +320,10 @@ void ProbeStatus(CMainFrame *frame, ChildReport &report) {
   frame->EndProgress();
   report.line("progress_control_after", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
   report.line("progress_text_after", Pane(frame, 1));
-  // The recent files list holds "a.c" then "b.c" (the latest added first).
-  frame->AddToRecentFiles("b.c");
-  frame->AddToRecentFiles("a.c");
+  // The recent files list holds c:\src\a.c then c:\src\b.c (the
+  // latest added first).
+  frame->AddToRecentFiles("c:\\src\\b.c");
+  frame->AddToRecentFiles("c:\\src\\a.c");
   for (UINT id : {32958u, 32972u}) {
     CString prompt;
     frame->GetMessageString(id, prompt);

@@ -220,7 +220,7 @@ TEST(StartupTest, StatusPanesAndTheBusyIndicator) {
   EXPECT_EQ(run.one("progress_control"), "1");
   EXPECT_EQ(run.one("progress_control_after"), "0");
   EXPECT_EQ(run.one("progress_text_after"), "");
-  EXPECT_EQ(run.one("prompt32958"), "Open file b.c");
+  EXPECT_EQ(run.one("prompt32958"), "Open file c:\\src\\b.c");
   EXPECT_EQ(run.one("prompt32972"), "Open file ");
 }
 
