@@ -207,6 +207,9 @@ class EngineCore {
   Outcome open_loose_file(const std::string &path, CDBE_File *&file);
   // Reads a file of no image again: its lines and size.
   Outcome read_loose_file(CDBE_File *file, LooseFile &record);
+  // The lines of a file of no image read into its record (kept as they were
+  // when it does not read): the failure names the file and why.
+  Outcome read_loose_lines(LooseFile &record) const;
   // An outcome of a toolbox result met on a host file: its words name the
   // file.
   Outcome file_outcome(int result, const std::string &path) const;

@@ -368,12 +368,8 @@ Outcome EngineCore::open_loose_file(const std::string &path, CDBE_File *&file) {
   file = nullptr;
   LooseFile record;
   record.path = path;
-  std::string reason;
-  if (!engine::read_text_lines(path, record.lines, reason)) {
-    Outcome outcome = file_outcome(ErrMess_FileNotFound, path);
-    if (!reason.empty()) outcome.text = "The file " + path + " cannot be opened: " + reason;
-    return outcome;
-  }
+  Outcome read = read_loose_lines(record);
+  if (!read.ok()) return read;
   file = new CDBE_File(path.c_str());
   file->SetOriginalName(path.c_str());
   file->SetSize(static_cast<unsigned long>(record.lines.size()));
@@ -383,16 +379,21 @@ Outcome EngineCore::open_loose_file(const std::string &path, CDBE_File *&file) {
 }
 
 Outcome EngineCore::read_loose_file(CDBE_File *file, LooseFile &record) {
+  Outcome read = read_loose_lines(record);
+  if (read.ok()) file->SetSize(static_cast<unsigned long>(record.lines.size()));
+  return read;
+}
+
+Outcome EngineCore::read_loose_lines(LooseFile &record) const {
   std::vector<std::string> lines;
   std::string reason;
-  if (!engine::read_text_lines(record.path, lines, reason)) {
-    Outcome outcome = file_outcome(ErrMess_FileNotFound, record.path);
-    if (!reason.empty()) outcome.text = "The file " + record.path + " cannot be read: " + reason;
-    return outcome;
+  if (engine::read_text_lines(record.path, lines, reason)) {
+    record.lines = std::move(lines);
+    return Outcome();
   }
-  record.lines = std::move(lines);
-  file->SetSize(static_cast<unsigned long>(record.lines.size()));
-  return Outcome();
+  Outcome outcome = file_outcome(ErrMess_FileNotFound, record.path);
+  if (!reason.empty()) outcome.text = "The file " + record.path + " cannot be opened: " + reason;
+  return outcome;
 }
 
 Outcome EngineCore::file_outcome(int result, const std::string &path) const {
