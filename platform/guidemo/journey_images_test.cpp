@@ -6,7 +6,9 @@
 // - File > Load Image of the test kit's looping program (looping.elf, written
 //   with looping.c into a folder of the test's own); Go stops on main (the
 //   breakpoint every load sets); a breakpoint on line 7 of looping.c (the
-//   loop's body) by a double-click in the margin.
+//   loop's body) by a double-click in the margin.  With the Disassembly in
+//   front, the point's row of the Breakpoints view chosen with Enter (as a
+//   double-click): looping.c's window comes to the front.
 // - File > Load Image again: the processor's line in the dialog says it has
 //   looping.elf.  The sample program typed: both programs' code starts at
 //   0x8000, so the debugger asks whether to unload looping.elf and load the
@@ -27,7 +29,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
+#include <vector>
 
 #include "journey_debugger.h"
 #include "looping_program.h"
@@ -92,6 +97,12 @@ class ImagesJourney : public ::testing::Test {
     return nullptr;
   }
 
+  // The MDI child in front.
+  HWND ActiveWindow() const {
+    HWND client = vyx_.MdiClient();
+    return client ? reinterpret_cast<HWND>(guidemo::send_to(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+  }
+
   // Go, and the stop whose first Backtrace frame begins with the text.
   ::testing::AssertionResult GoTo(const std::string &frame) {
     vyx_.Command(guidemo::kGoCommand);
@@ -124,6 +135,26 @@ TEST_F(ImagesJourney, ASecondImageReplacesTheFirstAndAnyFileOpens) {
   }));
   ASSERT_TRUE(vyx_.DoubleClickMargin(looping_source, 7));
   ASSERT_TRUE(vyx_.ViewShows("Breakpoints", "looping.c:7"));
+
+  // With the Disassembly in front, the point's row of the Breakpoints view
+  // chosen and Enter pressed (as a double-click goes to the source): the
+  // source line's window comes to the front, not the Disassembly.
+  vyx_.Command(guidemo::kDisassemblyCommand);
+  ASSERT_TRUE(vyx_.Await("the Disassembly in front",
+                         [&] { return guidemo::text_of(ActiveWindow()).find("Disassembly") != std::string::npos; }));
+  HWND list = nullptr;
+  for (HWND child : guidemo::descendants(vyx_.Bar("Breakpoints")))
+    if (!list && guidemo::class_of(child) == WC_LISTVIEWA) list = child;
+  ASSERT_NE(list, nullptr) << "the Breakpoints view has no list";
+  int row = -1;
+  std::vector<std::vector<std::string>> rows = vyx_.ListRows("Breakpoints");
+  for (size_t i = 0; i < rows.size(); i++)
+    if (!rows[i].empty() && rows[i][0] == "looping.c:7") row = int(i);
+  ASSERT_GE(row, 0) << vyx_.ViewText("Breakpoints");
+  PostMessageA(list, WM_KEYDOWN, VK_HOME, 1);
+  for (int i = 0; i < row; i++) PostMessageA(list, WM_KEYDOWN, VK_DOWN, 1);
+  PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+  ASSERT_TRUE(vyx_.Await("looping.c's window in front", [&] { return ActiveWindow() == looping_source; }));
 
   // The sample loaded over it: the dialog says what the processor holds,
   // and the debugger asks before it unloads looping.elf.
