@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "engine_fixture.h"
+#include "scratch_file.h"
 
 namespace engine_control_test {
 namespace {
@@ -160,10 +161,7 @@ TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
 // text that names it.
 TEST_F(EngineLines, AFileNoImageNamesOpensAsATextOfNoImage) {
   const char *kNotes = "engine_notes.txt";
-  FILE *file = fopen(kNotes, "wb");
-  ASSERT_NE(file, nullptr);
-  fputs("first line\r\nsecond\n\nfourth", file);
-  fclose(file);
+  testkit::ScratchFile text(kNotes, std::string("first line\r\nsecond\n\nfourth"));
   CDBEC_FileRequest request(kNotes);
   CDBEC_Single single;
   ASSERT_EQ(engine_.Call(DBE_METHOD_OpenFile, &request, &single), 0);
@@ -193,14 +191,12 @@ TEST_F(EngineLines, AFileNoImageNamesOpensAsATextOfNoImage) {
   hand_back_all(lines);
 
   // Changed on disk: its data asked for, it has the new lines.
-  file = fopen(kNotes, "wb");
-  ASSERT_NE(file, nullptr);
-  fputs("one\ntwo\n", file);
-  fclose(file);
-  accept(DBE_METHOD_GetData, notes);
-  EXPECT_EQ(notes->GetSize(), 2u);
+  {
+    testkit::ScratchFile changed(kNotes, std::string("one\ntwo\n"));
+    accept(DBE_METHOD_GetData, notes);
+    EXPECT_EQ(notes->GetSize(), 2u);
+  }
   hand_back(notes);
-  remove(kNotes);
 
   CDBEC_FileRequest missing("engine_no_such_notes.txt");
   ErrorFacts refused = error_of(engine_.Call(DBE_METHOD_OpenFile, &missing, &single));
