@@ -12,10 +12,10 @@
 // - Stopped in main, File > Open File with sample.c: the image's own
 //   source, so the unit's window of it comes to the front (no window of no
 //   unit is made); F9 there sets a point on line 30, and on line 35 (no
-//   code) its box says why ("The position names no code address") before
+//   code) its box says why ("There is no code on this line") before
 //   "Failed to set breakpoint(s)."; Processor Views > Source still offers
 //   the image's source files (the Open Source dialog).  A file no image
-//   knows is not opened; the Output view says why.
+//   knows opens in a window of no unit, titled with its path.
 // - Stopped in main (line 37), the pc written as 0x8088 in the Registers
 //   view (the value cell double-clicked, the new value typed): the Backtrace
 //   view's first frame is fill at line 30, and the Disassembly view's
@@ -54,7 +54,7 @@ const int kOperationPane = 1;
 const int kContextMarker = 197, kPCMarker = 202;
 const int kIconColumn = 12, kMarginClickX = 6;
 const char kRefused[] = "Cannot execute in the present state";
-const char kNoCode[] = "The position names no code address";
+const char kNoCode[] = "There is no code on this line";
 const char kBreakFailed[] = "Failed to set breakpoint(s).";
 const char kNotASource[] = "The image names no such source file";
 
@@ -218,14 +218,15 @@ TEST_F(DetailsJourney, RefusedRunsTheFileDialogsAndTheImagesSources) {
   EXPECT_NE(said.find(kBreakFailed), std::string::npos) << said;
   EXPECT_EQ(Occurrences(vyx_.ViewText("Breakpoints"), "sample.c:"), 2u) << vyx_.ViewText("Breakpoints");
 
-  // File > Open File of a file no image knows (the demo's script): the
-  // engine opens only the loaded images' sources, so no window is made (a
-  // window of no unit, where F9 says why, comes only from elsewhere) and the
-  // Output view says why.
-  ASSERT_NO_FATAL_FAILURE(
-      ChooseFile(guidemo::kOpenFileCommand, "Open File", guidemo::program_folder() + "demo-gui.script"));
-  ASSERT_TRUE(vyx_.ViewShows("Output", kNotASource));
-  EXPECT_EQ(vyx_.MdiWindowStarting("demo-gui.script"), nullptr);
+  // File > Open File of a file no image knows (the demo's script): it opens
+  // to be read, in a window of no unit titled with its path, and nothing is
+  // said against it in the Output view.
+  const std::string script = guidemo::program_folder() + "demo-gui.script";
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(guidemo::kOpenFileCommand, "Open File", script));
+  ASSERT_TRUE(
+      vyx_.Await("the window of demo-gui.script", [&] { return vyx_.MdiWindow("\\demo-gui.script") != nullptr; }));
+  EXPECT_EQ(vyx_.MdiWindowStarting("CORVEL_A - demo-gui.script"), nullptr) << "a unit's window was opened";
+  EXPECT_EQ(vyx_.ViewText("Output").find(kNotASource), std::string::npos) << vyx_.ViewText("Output");
 
   // Processor Views > Source: the Open Source dialog with the image's file.
   vyx_.Command(guidemo::kSourceCommand);

@@ -489,6 +489,8 @@ Outcome EngineCore::delete_one(CQuillet *item) {
     values_.erase(value);
   } else if (CDBE_Interleave *interleave = dynamic_cast<CDBE_Interleave *>(item)) {
     interleaves_.erase(interleave);
+  } else if (CDBE_File *file = dynamic_cast<CDBE_File *>(item)) {
+    loose_files_.erase(file);
   }
   causes_.erase(std::remove(causes_.begin(), causes_.end(), item), causes_.end());
   forget(item);

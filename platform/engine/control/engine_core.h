@@ -141,6 +141,11 @@ class EngineCore {
     std::unique_ptr<engine::WatchpointRecord> point;
     ProcessorRecord *processor = nullptr;
   };
+  // A file of no image: its path and its lines as last read.
+  struct LooseFile {
+    std::string path;
+    std::vector<std::string> lines;
+  };
   struct InterleaveRecord {
     ImageRecord *image = nullptr;
     std::string file;
@@ -197,6 +202,17 @@ class EngineCore {
   void fill_image(ImageRecord &record, CDBEC_EventList &event);
   void free_image(ImageRecord &record);
   ImageRecord *image_of_file(CDBE_File *file, std::string &name);
+  // A file of no image opened by its host path: its object (kept for the
+  // caller), or the failure naming the path and why it did not open.
+  Outcome open_loose_file(const std::string &path, CDBE_File *&file);
+  // Reads a file of no image again: its lines and size.
+  Outcome read_loose_file(CDBE_File *file, LooseFile &record);
+  // The lines of a file of no image read into its record (kept as they were
+  // when it does not read): the failure names the file and why.
+  Outcome read_loose_lines(LooseFile &record) const;
+  // An outcome of a toolbox result met on a host file: its words name the
+  // file.
+  Outcome file_outcome(int result, const std::string &path) const;
   Outcome source_lines(ImageRecord &image, const std::string &file, int32_t first, int32_t last, CDBEC_List &list);
   void disassembly_lines(ProcessorRecord &processor, ImageRecord *image, uint32_t start, uint32_t end,
                          unsigned long mode, CDBEC_List &list);
@@ -302,6 +318,9 @@ class EngineCore {
   std::unordered_map<CDBE_BreakPoint *, BreakRecord> breakpoints_;
   std::unordered_map<CDBE_WatchPoint *, WatchRecord> watchpoints_;
   std::unordered_map<CDBE_Interleave *, InterleaveRecord> interleaves_;
+  // Files opened by their host path that no loaded image names (a text to
+  // read, of no image): each file object with its record.
+  std::unordered_map<CDBE_File *, LooseFile> loose_files_;
   std::vector<CQuillet *> causes_;       // the stop causes the engine made for the last stop
   unsigned stops_ = 0;                   // stops so far: the generation of the change marks
   std::atomic<int> runs_{0};             // runs under way: the state word of Stop and PollExecution

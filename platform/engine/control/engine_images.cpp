@@ -79,14 +79,27 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   std::string path = static_cast<const char *>(request->GetName());
-  // An image the processor already has is not loaded over itself: its
-  // record, symbols and points stay until the caller hands the image back
+  // An image is not loaded over an image the processor holds: the same one
+  // again, or one whose addresses overlap it (the toolbox tells which as it
+  // reads the new image, before anything is written).  The images met keep
+  // their records, symbols and points until the caller hands them back
   // (DeleteItem) and asks for the load again.  The refusal comes as the
   // load's event: an entry naming each such image, then that nothing was
-  // loaded.
+  // loaded.  Images at other addresses load beside each other.
   std::vector<CDBE_Image *> loaded_already;
   for (auto &image : images_)
     if (image->processor == processor && same_path(image->path, path)) loaded_already.push_back(image->image);
+  Dbg_SymTable *table = nullptr;
+  int result = 0;
+  if (loaded_already.empty()) {
+    std::vector<Dbg_SymTable *> overlapped;
+    result = engine::load_image(session_, processor->state, path, symbols_only, table, &overlapped);
+    if (result == ErrMess_NoImage)
+      for (auto &image : images_)
+        if (image->processor == processor &&
+            std::find(overlapped.begin(), overlapped.end(), image->table) != overlapped.end())
+          loaded_already.push_back(image->image);
+  }
   if (!loaded_already.empty()) {
     CDBE_Error *refusal = new CDBE_Error;
     for (CDBE_Image *image : loaded_already) refusal->AddError(engine::EngineFailure_ImageAlreadyLoaded, image);
@@ -99,10 +112,8 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
     thread_.post([this, refusal, event] { raise(EngineEvent::image_loaded, refusal, event); });
     return Outcome();
   }
-  Dbg_SymTable *table = nullptr;
-  int result = engine::load_image(session_, processor->state, path, symbols_only, table);
-  Outcome outcome = toolbox_outcome(result);
-  if (!outcome.ok() || !table) return outcome.ok() ? toolbox_outcome(ErrMess_BadQIF) : outcome;
+  Outcome outcome = file_outcome(result, path);
+  if (!outcome.ok() || !table) return outcome.ok() ? file_outcome(ErrMess_BadQIF, path) : outcome;
   // A program loaded anew starts again: its end, if it had come, is undone.
   if (!symbols_only && processor->thread) processor->thread->SetTerminated(false);
 
@@ -200,8 +211,15 @@ void EngineCore::free_image(ImageRecord &record) {
     processor->processor->ClearImages();
     for (CDBE_Image *image : kept) processor->processor->AddImage(image);
   }
-  for (auto it = breakpoints_.begin(); it != breakpoints_.end(); ++it)
-    if (it->second.image == &record) it->second.image = nullptr;
+  // The image's breakpoints leave the target with its code: one whose
+  // owner still holds it reads back as not set and never stops another
+  // program loaded there.
+  for (auto it = breakpoints_.begin(); it != breakpoints_.end(); ++it) {
+    if (it->second.image != &record) continue;
+    if (it->second.processor) engine::remove_breakpoint(session_, it->second.processor->state, it->second.point);
+    it->first->SetState(3);
+    it->second.image = nullptr;
+  }
   for (CDBE_External *symbol : record.symbols) delete symbol;
   for (CDBE_File *file : record.files) delete file;
   delete record.image;
@@ -281,10 +299,11 @@ Outcome EngineCore::load_memory(CQuillet *argument) {
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t loaded = 0;
-  Outcome outcome = toolbox_outcome(engine::load_memory_file(session_, processor->state,
-                                                             static_cast<const char *>(request->GetName()),
-                                                             static_cast<uint32_t>(request->GetStart()),
-                                                             static_cast<uint32_t>(request->GetSize()), loaded));
+  const std::string path = static_cast<const char *>(request->GetName());
+  Outcome outcome = file_outcome(engine::load_memory_file(session_, processor->state, path.c_str(),
+                                                          static_cast<uint32_t>(request->GetStart()),
+                                                          static_cast<uint32_t>(request->GetSize()), loaded),
+                                 path);
   if (!outcome.ok()) return outcome;
   CDBEC_Event *event = new CDBEC_Event(processor->processor, loaded);
   thread_.post([this, event] { raise(EngineEvent::memory_loaded, nullptr, event); });
@@ -297,10 +316,11 @@ Outcome EngineCore::dump_memory(CQuillet *argument) {
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
-  Outcome outcome = toolbox_outcome(engine::dump_memory_file(session_, processor->state,
-                                                             static_cast<const char *>(request->GetName()),
-                                                             static_cast<uint32_t>(request->GetStart()),
-                                                             static_cast<uint32_t>(request->GetSize())));
+  const std::string path = static_cast<const char *>(request->GetName());
+  Outcome outcome = file_outcome(engine::dump_memory_file(session_, processor->state, path.c_str(),
+                                                          static_cast<uint32_t>(request->GetStart()),
+                                                          static_cast<uint32_t>(request->GetSize())),
+                                 path);
   if (!outcome.ok()) return outcome;
   CDBEC_Event *event = new CDBEC_Event(processor->processor, static_cast<unsigned long>(request->GetSize()));
   thread_.post([this, event] { raise(EngineEvent::memory_dumped, nullptr, event); });
@@ -330,7 +350,56 @@ Outcome EngineCore::open_file(CQuillet *argument, CQuillet *second) {
       }
     }
   }
-  return failure(engine::EngineFailure_FileNotInImage);
+  // A file no image names (when no image was asked for) is opened as a text
+  // of no image, by its host path.
+  if (image) return failure(engine::EngineFailure_FileNotInImage);
+  for (auto &loose : loose_files_)
+    if (same_path(loose.second.path, wanted)) {
+      single->SetValue(loose.first);
+      return Outcome();
+    }
+  CDBE_File *file = nullptr;
+  Outcome opened = open_loose_file(wanted, file);
+  if (opened.ok()) single->SetValue(file);
+  return opened;
+}
+
+Outcome EngineCore::open_loose_file(const std::string &path, CDBE_File *&file) {
+  file = nullptr;
+  LooseFile record;
+  record.path = path;
+  Outcome read = read_loose_lines(record);
+  if (!read.ok()) return read;
+  file = new CDBE_File(path.c_str());
+  file->SetOriginalName(path.c_str());
+  file->SetSize(static_cast<unsigned long>(record.lines.size()));
+  keep(file);
+  loose_files_[file] = std::move(record);
+  return Outcome();
+}
+
+Outcome EngineCore::read_loose_file(CDBE_File *file, LooseFile &record) {
+  Outcome read = read_loose_lines(record);
+  if (read.ok()) file->SetSize(static_cast<unsigned long>(record.lines.size()));
+  return read;
+}
+
+Outcome EngineCore::read_loose_lines(LooseFile &record) const {
+  std::vector<std::string> lines;
+  std::string reason;
+  if (engine::read_text_lines(record.path, lines, reason)) {
+    record.lines = std::move(lines);
+    return Outcome();
+  }
+  Outcome outcome = file_outcome(ErrMess_FileNotFound, record.path);
+  if (!reason.empty()) outcome.text = "The file " + record.path + " cannot be opened: " + reason;
+  return outcome;
+}
+
+Outcome EngineCore::file_outcome(int result, const std::string &path) const {
+  Outcome outcome = toolbox_outcome(result);
+  if (!outcome.ok()) outcome.text += ": " + path;
+  return outcome;
 }
 
 Outcome EngineCore::source_lines(ImageRecord &image, const std::string &file, int32_t first, int32_t last,
@@ -406,6 +475,18 @@ Outcome EngineCore::get_lines(CQuillet *argument, CQuillet *second) {
     return Outcome();
   }
   CDBE_File *file = dynamic_cast<CDBE_File *>(named);
+  auto loose = file ? loose_files_.find(file) : loose_files_.end();
+  if (loose != loose_files_.end()) {
+    // A text of no image: its lines as read, none with code.
+    const std::vector<std::string> &lines = loose->second.lines;
+    for (int64_t row = first; row <= last && size_t(row) < lines.size(); ++row) {
+      CDBE_SourceLine *line = new CDBE_SourceLine(static_cast<unsigned long>(row));
+      line->SetLine(lines[size_t(row)].c_str());
+      line->SetCodeStart(false, 0);
+      list->AddValue(keep(line));
+    }
+    return Outcome();
+  }
   std::string name;
   ImageRecord *image = file ? image_of_file(file, name) : nullptr;
   if (!image) return failure(engine::EngineFailure_WrongObject);

@@ -384,6 +384,8 @@ Outcome EngineCore::get_data(CQuillet *item) {
   }
   if (CDBE_Memory *memory = dynamic_cast<CDBE_Memory *>(item)) return read_memory(memory);
   if (CDBE_File *file = dynamic_cast<CDBE_File *>(item)) {
+    auto loose = loose_files_.find(file);
+    if (loose != loose_files_.end()) return read_loose_file(file, loose->second);
     std::string name;
     ImageRecord *image = image_of_file(file, name);
     if (!image) return failure(engine::EngineFailure_WrongObject);

@@ -20,7 +20,7 @@ const FailureText kFailureTexts[] = {
     {EngineFailure_NotConnected, "No target is connected"},
     {EngineFailure_ConnectFailed, "The target could not be connected"},
     {EngineFailure_Internal, "The debug engine failed inside"},
-    {EngineFailure_NoPosition, "The position names no code address"},
+    {EngineFailure_NoPosition, "There is no code on this line"},
     {EngineFailure_FileNotInImage, "The image names no such source file"},
     {EngineFailure_NotRunning, "The target is not running"},
     {EngineFailure_PointExists, "A point already exists at that position"},

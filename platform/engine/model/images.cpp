@@ -2,6 +2,7 @@
 // low-level symbols.
 #include "images.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -104,13 +105,34 @@ bool procedure_environment(const Session &session, DbgProcessorState *state, con
   return false;
 }
 
+namespace {
+
+// The toolbox tells of each image a load overlaps: it is kept and named.
+void note_overlap(void *arg, DbgProcessorState *, Dbg_SymTable *other, uint32_t, uint32_t, Dbg_SymTable *, uint32_t,
+                  uint32_t) {
+  std::vector<Dbg_SymTable *> &met = *static_cast<std::vector<Dbg_SymTable *> *>(arg);
+  if (std::find(met.begin(), met.end(), other) == met.end()) met.push_back(other);
+}
+
+// An image that overlapped others does not stay.
+int refuse_overlap(void *, DbgProcessorState *, Dbg_SymTable *) { return 0; }
+
+}  // namespace
+
 int load_image(const Session &session, DbgProcessorState *state, const std::string &path, bool symbols_only,
-               Dbg_SymTable *&table) {
+               Dbg_SymTable *&table, std::vector<Dbg_SymTable *> *overlapped) {
   table = nullptr;
   Export entry = symbols_only ? Export::Dbg_ReadSymbols : Export::Dbg_LoadFile;
   if (int missing = need(session, {entry})) return missing;
+  const bool watched = overlapped && session.toolbox().has(Export::Dbgcpp_InstallMultipleImageCallbacks);
+  if (overlapped) overlapped->clear();
+  if (watched)
+    session.toolbox().get<Export::Dbgcpp_InstallMultipleImageCallbacks>()(state, note_overlap, refuse_overlap,
+                                                                          overlapped);
   int result = symbols_only ? session.toolbox().get<Export::Dbg_ReadSymbols>()(state, path.c_str(), &table)
                             : session.toolbox().get<Export::Dbg_LoadFile>()(state, path.c_str(), &table);
+  if (watched)
+    session.toolbox().get<Export::Dbgcpp_InstallMultipleImageCallbacks>()(state, nullptr, nullptr, nullptr);
   if (result != 0 && !debug_session::is_warning(result)) table = nullptr;
   return result;
 }

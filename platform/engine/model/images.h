@@ -44,9 +44,13 @@ struct ImageFacts {
 };
 
 // Loads an image onto the processor (or, symbols_only, reads its symbols):
-// 0 or a toolbox warning with the table, else the failure.
+// 0 or a toolbox warning with the table, else the failure.  With
+// `overlapped`, an image whose addresses overlap those of images the
+// processor holds is refused (ErrMess_NoImage) before anything is written,
+// each image it met left as it was and its table named there; without, the
+// toolbox's own rule holds (an overlapped image's table is deleted).
 int load_image(const Session &session, DbgProcessorState *state, const std::string &path, bool symbols_only,
-               Dbg_SymTable *&table);
+               Dbg_SymTable *&table, std::vector<Dbg_SymTable *> *overlapped = nullptr);
 // Loads the image of a table again from its file.
 int reload_image(const Session &session, DbgProcessorState *state, Dbg_SymTable *table);
 

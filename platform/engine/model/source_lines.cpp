@@ -1,7 +1,9 @@
 // Source text, code marks and interleaved listings.
 #include "source_lines.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -204,6 +206,33 @@ int read_source_lines(const Session &session, DbgProcessorState *state, Dbg_SymT
   }
   toolbox.get<Export::Dbg_FinishedWithFile>()(state, details.access);
   return result;
+}
+
+bool read_text_lines(const std::string &path, std::vector<std::string> &lines, std::string &reason) {
+  lines.clear();
+  reason.clear();
+  FILE *file = fopen(path.c_str(), "rb");
+  if (!file) {
+    reason = strerror(errno);
+    return false;
+  }
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  bool failed = ferror(file) != 0;
+  if (failed) reason = strerror(errno);
+  fclose(file);
+  if (failed) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(text.substr(start, stop - start));
+    start = end + 1;
+  }
+  return true;
 }
 
 int interleave_rows(const Session &, DbgProcessorState *, const LineMap &map, const std::string &file,

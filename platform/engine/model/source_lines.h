@@ -57,6 +57,10 @@ class LineMap {
 int read_source_lines(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
                       int32_t first, int32_t last, const LineMap &map, std::vector<SourceLineFacts> &out);
 
+// The lines of a text file on the host, each without its line end: false,
+// with the system's reason, when the file does not open or read.
+bool read_text_lines(const std::string &path, std::vector<std::string> &lines, std::string &reason);
+
 // One row of an interleaved listing: a source line, or an instruction that
 // belongs to the source line before it.
 struct InterleavedRow {

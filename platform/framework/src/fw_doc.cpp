@@ -492,14 +492,15 @@ CString full_path_of(const CString &name) {
 }  // namespace
 
 void CRecentFileList::Add(LPCSTR lpszPathName) {
-  // One file named two ways (a bare name in the current folder and its full
-  // path) is one entry: names are compared as full paths.
+  // The entry is the full path (a relative name from the current folder), so
+  // that it names the same file wherever the current folder goes later; one
+  // file named two ways is one entry.
   CString full = full_path_of(lpszPathName);
   int i;
   for (i = 0; i < m_nSize - 1; i++)
     if (full_path_of(m_arrNames[i]).CompareNoCase(full) == 0) break;  // already there: moves to the top
   for (; i > 0; i--) m_arrNames[i] = m_arrNames[i - 1];
-  if (m_nSize > 0) m_arrNames[0] = lpszPathName;
+  if (m_nSize > 0) m_arrNames[0] = full;
 }
 
 void CRecentFileList::Remove(int nIndex) {

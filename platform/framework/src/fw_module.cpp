@@ -139,8 +139,61 @@ AFX_MESSAGEBOX_SINK AfxSetMessageBoxSink(AFX_MESSAGEBOX_SINK pfnSink) {
   return old;
 }
 
+namespace {
+
+// The window the next message box of this thread opens centred on, while
+// the box is being made.
+thread_local HWND box_centre = nullptr;
+
+// Moves the box, when it is first activated (laid out whole, not yet
+// shown), to the centre of the window, kept on that window's monitor.
+LRESULT CALLBACK box_activate_hook(int code, WPARAM wParam, LPARAM lParam) {
+  HWND box = reinterpret_cast<HWND>(wParam);
+  char cls[16] = "";
+  if (code == HCBT_ACTIVATE && box_centre && ::GetClassNameA(box, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
+    HWND over = box_centre;
+    box_centre = nullptr;
+    RECT placed, centre;
+    ::GetWindowRect(box, &placed);
+    ::GetWindowRect(over, &centre);
+    const LONG width = placed.right - placed.left, height = placed.bottom - placed.top;
+    LONG x = (centre.left + centre.right) / 2 - width / 2, y = (centre.top + centre.bottom) / 2 - height / 2;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoA(::MonitorFromWindow(over, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const RECT &area = monitor.rcWork;
+      x = std::max(area.left, std::min(x, area.right - width));
+      y = std::max(area.top, std::min(y, area.bottom - height));
+    }
+    ::SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The window a box of the owner opens over: the owner's top-level window,
+// else the program's main window, when it is shown and not minimised.
+HWND box_centre_of(HWND owner) {
+  HWND over = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+  if (!over) {
+    CWnd *main = AfxGetMainWnd();
+    over = main ? main->m_hWnd : nullptr;
+  }
+  return over && ::IsWindowVisible(over) && !::IsIconic(over) ? over : nullptr;
+}
+
+}  // namespace
+
 int AfxShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
   AFX_MESSAGEBOX_SINK sink = fw::state().pfnMessageBox;
   if (sink) return sink(hWndOwner, lpszText, lpszCaption, nType);
-  return MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
+  // The system opens a box on the middle of the screen: it opens on the
+  // middle of the window the user works in instead.
+  HWND over = box_centre_of(hWndOwner);
+  HHOOK hook = over ? ::SetWindowsHookExA(WH_CBT, &box_activate_hook, nullptr, ::GetCurrentThreadId()) : nullptr;
+  HWND outer = box_centre;
+  box_centre = hook ? over : nullptr;
+  int answer = MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
+  box_centre = outer;
+  if (hook) ::UnhookWindowsHookEx(hook);
+  return answer;
 }

@@ -31,18 +31,20 @@ TEST(RecentFiles, AddMovesUpAndDropsTheLast) {
 }
 
 // One file named by its bare name in the current folder and by its full
-// path is one entry, named as it was named last.
-TEST(RecentFiles, OneFileNamedTwoWaysIsOneEntry) {
+// path is one entry, kept as its full path: a bare name stays the file it
+// named when the current folder moves.
+TEST(RecentFiles, OneFileNamedTwoWaysIsOneEntryKeptAsItsFullPath) {
   char dir[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, dir);
   const std::string full = std::string(dir) + "\\sample.elf";
+  const std::string under = std::string(dir) + "\\sub\\loop.elf";
   CRecentFileList list(0, "RecentImageList", "File_%d", 4);
   list.Add(full.c_str());
   list.Add("C:\\other.elf");
   list.Add("sample.elf");
-  EXPECT_EQ(names(list), (std::vector<std::string>{"sample.elf", "C:\\other.elf", "", ""}));
-  list.Add(full.c_str());
   EXPECT_EQ(names(list), (std::vector<std::string>{full, "C:\\other.elf", "", ""}));
+  list.Add("sub\\loop.elf");
+  EXPECT_EQ(names(list), (std::vector<std::string>{under, full, "C:\\other.elf", ""}));
 }
 
 TEST(RecentFiles, DisplayNamesRelativeAndShortened) {

@@ -172,6 +172,37 @@ TEST(Dialogs, SheetsAndFileDialogsOpenCentredOnTheirOwner) {
   owner.DestroyWindow();
 }
 
+// A message box opens centred on the window its owner belongs to (not on
+// the screen): where it stands once shown.
+TEST(Dialogs, AMessageBoxOpensCentredOnItsOwnersWindow) {
+  CWnd owner, child;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 600,
+                             500, nullptr, nullptr));
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), "Child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, owner.m_hWnd,
+                             nullptr));
+  // The system's box itself, not the tests' recording sink.
+  AFX_MESSAGEBOX_SINK recording = AfxSetMessageBoxSink(nullptr);
+  for (HWND given : {owner.m_hWnd, child.m_hWnd}) {
+    SCOPED_TRACE(given == owner.m_hWnd ? "the owner itself" : "a child window of it");
+    testkit::DialogDriver driver;
+    RECT shown = {};
+    bool visible = false;
+    driver.on_caption("Centred Box", [&](HWND hBox) {
+      visible = IsWindowVisible(hBox) != FALSE;
+      GetWindowRect(hBox, &shown);
+      SendMessageA(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(AfxShowMessageBox(given, "A box of the owner's.", "Centred Box", MB_OK), IDOK);
+    EXPECT_EQ(driver.handled(), 1);
+    EXPECT_TRUE(visible);
+    // The owner's centre is (600, 450); a box of an odd size is a pixel off.
+    EXPECT_NEAR((shown.left + shown.right) / 2, 600, 1) << shown.left << "," << shown.right;
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, 450, 1) << shown.top << "," << shown.bottom;
+  }
+  AfxSetMessageBoxSink(recording);
+  owner.DestroyWindow();
+}
+
 // Refuses the activation of every dialog of this thread while it lives, as
 // happens when another program holds the foreground; installed after a
 // driver, it is asked first and passes nothing on.

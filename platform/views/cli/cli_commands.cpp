@@ -524,9 +524,15 @@ CliStatus CliStepOut(CliContext &context, const std::string &arguments) {
 CliStatus CliStop(CliContext &context, const std::string &arguments) {
   if (!arguments.empty()) return Problem(context, "stop", "takes no arguments");
   AutoRef unit = context.Unit("stop");
+  if (!unit) return CliStatus::failed;
+  // A running program's stop is reported as any stop is, with its place,
+  // when the debugger says it has stopped.
+  bool running = context.ProgramRunning();
   AutoValue ignored;
-  if (!unit || !Call(context, "stop", unit, "Break", {}, ignored)) return CliStatus::failed;
-  return CliStatus::done;
+  if (!Call(context, "stop", unit, "Break", {}, ignored)) return CliStatus::failed;
+  if (!running) return CliStatus::done;
+  context.ExpectDone(CliContext::Pending::stop, std::string());
+  return CliStatus::started;
 }
 
 CliStatus CliPrint(CliContext &context, const std::string &arguments) {

@@ -20,6 +20,10 @@ CCommandLineViewControl::CCommandLineViewControl()
     CDBE_Thread *thread = m_thread.Live();
     return thread && thread->IsTerminated();
   });
+  m_interpreter.SetProgramRunning([this] {
+    CDBE_Thread *thread = m_thread.Live();
+    return thread && thread->IsRunning();
+  });
 }
 
 CCommandLineViewControl::~CCommandLineViewControl() { m_interpreter.SetRoot(nullptr); }

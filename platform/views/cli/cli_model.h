@@ -82,6 +82,8 @@ class CliContext {
   // What the next "request done" reports: a stop (go, steps), or a load.
   enum class Pending { stop, load };
   virtual void ExpectDone(Pending what, const std::string &subject) = 0;
+  // Whether the unit's program runs now (a stop then ends in a stop report).
+  virtual bool ProgramRunning() = 0;
 };
 
 class CliInterpreter : private CliContext {
@@ -115,6 +117,8 @@ class CliInterpreter : private CliContext {
   // Asked when an execution request ends: whether the unit's program has
   // ended, which is then reported in place of the stop's position.
   void SetProgramEnded(std::function<bool()> ended) { program_ended_ = std::move(ended); }
+  // Asked by stop: whether the unit's program runs now.
+  void SetProgramRunning(std::function<bool()> running) { program_running_ = std::move(running); }
 
   // A request is under way (its end not yet reported).
   bool Waiting() const { return waiting_; }
@@ -127,6 +131,7 @@ class CliInterpreter : private CliContext {
   AutoRef Root() override { return root_; }
   AutoRef Unit(const char *command) override;
   void ExpectDone(Pending what, const std::string &subject) override;
+  bool ProgramRunning() override { return program_running_ && program_running_(); }
 
   // The unit the commands act on; null with the problem in words.
   AutoRef FindUnit(std::string &problem);
@@ -136,6 +141,7 @@ class CliInterpreter : private CliContext {
 
   Printer print_;
   std::function<bool()> program_ended_;
+  std::function<bool()> program_running_;
   AutoRef root_;
   bool have_unit_id_ = false;
   long long unit_id_ = 0;

@@ -59,6 +59,9 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // control, then the default EDM and the registry's EDMs: the last status,
   // ROUTER_WindowFailed when the window failed.
   virtual unsigned long Initialise(CWnd *pParent);
+  // After a failed Initialise: what could not be started (the debug engine
+  // control, or a display format control by its name).
+  const CString &GetStartFailure() const { return m_strStartFailure; }
   // Keeps the host's site manager and the frame the router asks (Initialise
   // does this first, with its parent).  Attached to a frame and given an
   // engine (SetEngine), the router serves requests and runs its operations
@@ -386,6 +389,7 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   std::atomic<int> m_bShuttingDown{0};        // shared: no engine event is posted or waited for while set
   int m_bStopNotificationsSuspended = 0;      // REQ_SuspendStopNotices: "stopped" notifications deferred
   int m_bWindowCreated = 0;                   // the router window exists
+  CString m_strStartFailure;                  // what Initialise could not start
   IRouterHost *m_pApp = nullptr;
   CSiteMan *m_pSiteMan = nullptr;
   IRouterFrame *m_pMainFrame = nullptr;              // the parent's messages

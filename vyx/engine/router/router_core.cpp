@@ -66,8 +66,12 @@ BOOL CRouter::CreateMessageWindow() {
 unsigned long CRouter::Initialise(CWnd *pParent) {
   Attach(dynamic_cast<IRouterFrame *>(pParent));
   const RECT rect = {1, 1, 1, 1};
+  m_strStartFailure.Empty();
   m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
-  if (!m_bWindowCreated) return ROUTER_WindowFailed;
+  if (!m_bWindowCreated) {
+    m_strStartFailure.LoadString(IDS_ROUTER_ENGINE_CONTROL);
+    return ROUTER_WindowFailed;
+  }
   unsigned long status = AddDefaultEDM();
   if (status == ROUTER_Ok) status = LoadEDMList();
   return status;
@@ -104,6 +108,7 @@ unsigned long CRouter::CreateEDM(LPCSTR lpszName, LPCSTR lpszClsid, unsigned lon
   }
   if (host->CreateFromCLSID(lpszClsid, m_nNextEDMId, this, lpszName) != kHostOk) {
     CActiveXHostWnd::ReleaseObject(host);
+    m_strStartFailure.Format(IDS_ROUTER_EDM_CONTROL, lpszName ? lpszName : "");
     return nFailure;
   }
   nIndex = static_cast<BYTE>(m_EDMs.Add(host));

@@ -585,8 +585,9 @@ void CSiteMan::ActionPointRequest(int code, void *block) {
   }
 }
 
-// An action point shown in the main view of the first unit contained in an
-// object (else of the current unit).
+// An action point shown for the first unit contained in an object (else
+// the current unit): a point set on a source line at that line of its
+// file's source window, any other in the unit's main view by its address.
 void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   CTargetObj *object = SiteObjectOf(reinterpret_cast<void *>(block.word0));
   CUnit *unit = nullptr;
@@ -596,8 +597,6 @@ void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   }
   if (!unit) GetCurrentUnit(unit);
   if (!unit) return;
-  ITextView *view = unit->GetMainView();
-  if (!view) OpenDocumentDefault(unit, view, nullptr);
   // The point's word (the point as its engine point's user word names it)
   // is looked up among the list's points, never followed.
   IActionPointList *points = ActionPoints();
@@ -613,6 +612,16 @@ void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   // position has an assembly line.
   CDBE_Position *position =
       engine && engine->Type() == QC_BreakPoint ? static_cast<CDBE_BreakPoint *>(engine)->GetPosition() : nullptr;
+  if (position && position->GetPositionType() != DBE_POSITION_Asm && position->GetImage() && position->GetFile() &&
+      position->GetSourceLine()) {
+    if (ITextView *source = FindViewForPosition(unit, position, 0, TRUE)) {
+      source->ShowPosition(position, 1, 0);
+      SiteActivateViewFrame(source);
+      return;
+    }
+  }
+  ITextView *view = unit->GetMainView();
+  if (!view) OpenDocumentDefault(unit, view, nullptr);
   if (!view || !position || !position->GetAsmLine()) return;
   view->ShowAddress(static_cast<unsigned long>(position->GetAsmLine()->GetAddress()), 1, 0);
   SiteActivateViewFrame(view);

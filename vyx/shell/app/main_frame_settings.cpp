@@ -215,6 +215,14 @@ void CFrameSettingsGroups::ReadInterfaceSettings() {
     recent->SetSessionSettings(&settings);
     recent->ReadList(kRecentSections[list], 1);
     m_settings.m_nRecentSizes[list] = recent->GetSize();
+    // An entry dropped is said in the Output view.
+    CStringArray &dropped = recent->DroppedEntries();
+    for (int i = 0; i < dropped.GetSize(); i++) {
+      CString word;
+      word.Format(IDS_RECENT_ENTRY_DROPPED, static_cast<LPCSTR>(dropped[i]));
+      if (CSiteMan *siteMan = m_frame.GetSiteMan()) siteMan->WriteToOutput(1, word, 0);
+    }
+    dropped.RemoveAll();
   }
 
   ReadFont(settings, "Default General Font", m_settings.m_lfGeneral);

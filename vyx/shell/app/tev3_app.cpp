@@ -251,7 +251,12 @@ BOOL CTEV3App::CreateMainFrame() {
   // The splash window goes first: the box would be its owned window, and
   // the splash's timer would end it before the user has read it.
   CSplashWnd::HideSplash();
-  CTEVError(status).ProcessErrorCode(LoadText(IDS_ROUTER_INIT_FAILED));
+  // Nothing can be cancelled here: the box names what is missing, with OK.
+  CString failure = m_pRouter->GetStartFailure();
+  if (failure.IsEmpty()) failure = CTEVError::ReportText(status);
+  CString text;
+  text.Format(IDS_ROUTER_INIT_FAILED, static_cast<LPCSTR>(failure));
+  VYXMessageBox(text, MB_OK | MB_ICONSTOP);
   return FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "site_man.h"
 #include "site_tables.h"
 #include "target_objects.h"
+#include "tev3err.h"
 #include "text_view_site.h"
 #include "tev3_file.h"
 #include "view_bar.h"
@@ -69,6 +70,9 @@ unsigned long CMainFrame::OpenFile(LPCSTR lpszPath, int bAddToRecent) {
     if (bAddToRecent) AddToRecentFiles(lpszPath);
   }
   single.Clear();
+  // A file that did not open: a box with the engine's words, which name the
+  // file and why (shown once where the engine's own box has just said so).
+  if (!StatusOK(status)) CTEVError(status).ProcessErrorCode(nullptr);
   return status;
 }
 

@@ -2,13 +2,19 @@
 // them: their creation, storage, menus, commands and the loads they start.
 #include "recent_list.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "command_availability.h"
 #include "frame_host.h"
 #include "helpers.h"
+#include "host_settings.h"
 #include "instance_settings.h"
 #include "main_frame.h"
 #include "processor.h"
 #include "settings_actions.h"
+#include "shell_host.h"
 #include "site_man.h"
 #include "status_words.h"
 #include "target_objects.h"
@@ -94,14 +100,45 @@ CString CAppRecentFileList::GetString(LPCSTR lpszSection, LPCSTR lpszEntry, int 
   return app ? app->GetProfileString(lpszSection, lpszEntry, "") : CString();
 }
 
+namespace {
+// Whether a name is a full path: from a drive's root or a share.
+bool IsFullPath(const CString &name) {
+  if (name.GetLength() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/')) return true;
+  return name.GetLength() >= 2 && (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/');
+}
+}  // namespace
+
+CString CAppRecentFileList::ResolvedEntry(const CString &name, int bInSession) {
+  if (name.IsEmpty() || IsFullPath(name)) return name;
+  // Where an earlier run made it: the folder it worked in, which a run
+  // started there has too, else the folder of the session that kept it.
+  std::vector<std::string> candidates = {vyx_shell_host::full_path(name)};
+  CInstanceSettings *settings = bInSession ? SessionSettings(m_pSettings) : nullptr;
+  CString session = settings ? settings->GetSessionPath() : CString();
+  int slash = std::max(session.ReverseFind('\\'), session.ReverseFind('/'));
+  if (slash > 0) candidates.push_back(vyx_shell_host::full_path(session.Left(slash + 1) + name));
+  for (const std::string &candidate : candidates)
+    if (IsFullPath(candidate.c_str()) && vyx_host::path_exists(candidate.c_str())) return candidate.c_str();
+  return CString();
+}
+
 void CAppRecentFileList::ReadList(LPCSTR lpszSection, int bInSession) {
   const CString section = lpszSection ? CString(lpszSection) : m_strSectionName;
   SetSize(GetInt(section, kFileCount, kDefaultSize, bInSession));
+  m_dropped.RemoveAll();
+  int kept = 0;
   for (int i = 0; i < m_nSize; i++) {
     CString entry;
     entry.Format(m_strEntryFormat, i + 1);
-    m_arrNames[i] = GetString(section, entry, bInSession);
+    CString name = GetString(section, entry, bInSession);
+    CString resolved = ResolvedEntry(name, bInSession);
+    if (!name.IsEmpty() && resolved.IsEmpty()) {
+      m_dropped.Add(name);  // the later entries move up
+      continue;
+    }
+    m_arrNames[kept++] = resolved;
   }
+  for (int i = kept; i < m_nSize; i++) m_arrNames[i].Empty();
 }
 
 void CAppRecentFileList::WriteList(LPCSTR lpszSection, int bInSession) {

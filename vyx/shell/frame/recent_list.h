@@ -27,7 +27,13 @@ class CAppRecentFileList : public CRecentFileList {
   // (default 4) becomes the size when it is accepted, then "File_%d" for
   // each entry from 1.  From the instance subtree when bInSession is 1, else
   // from the application profile.
+  // An entry stored without a full path (by an earlier run) is resolved
+  // where it was made: in the current folder, else in the folder of the
+  // session it came with; one found in neither is dropped (DroppedEntries
+  // names it).
   void ReadList(LPCSTR lpszSection, int bInSession);
+  // The entries the last read dropped, and forgets them.
+  CStringArray &DroppedEntries() { return m_dropped; }
   // Deletes the section, writes every non-empty entry as "File_%d" with its
   // number from 1, then "FileCount".
   void WriteList(LPCSTR lpszSection, int bInSession);
@@ -42,7 +48,11 @@ class CAppRecentFileList : public CRecentFileList {
   int GetInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, int bInSession);
   CString GetString(LPCSTR lpszSection, LPCSTR lpszEntry, int bInSession);
 
+  // The full path of a stored entry, or empty when it is to be dropped.
+  CString ResolvedEntry(const CString &name, int bInSession);
+
   CInstanceSettings *m_pSettings = nullptr;
+  CStringArray m_dropped;
 };
 
 #endif

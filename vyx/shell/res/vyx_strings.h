@@ -36,6 +36,7 @@
 #define IDS_SESSION_INVALID       61594  // '%s' is not a valid session file
 #define IDS_SESSION_NOT_LOADED    61595  // '%s' could not be loaded
 #define IDS_CONFIG_SCRIPT_MISSING 1065   // the session's configuration script '%s' is missing
+#define IDS_RECENT_ENTRY_DROPPED  1093   // a recent entry without a full path, found nowhere: dropped
 #define IDS_FORMAT_DECIMAL        61560
 #define IDS_FORMAT_HEX            61561
 #define IDS_FORMAT_DOUBLE         61562
@@ -65,7 +66,9 @@
 #define IDS_ONLINE_BOOKS_MISSING  61597
 
 // Start-up failure of the router.
-#define IDS_ROUTER_INIT_FAILED 61548
+#define IDS_ROUTER_INIT_FAILED    61548  // the start failed: %s names what could not be started
+#define IDS_ROUTER_ENGINE_CONTROL 1094   // the debug engine control, as a failed start names it
+#define IDS_ROUTER_EDM_CONTROL    1095   // a display format control by its name, as a failed start names it
 
 // Engine operations: progress texts, questions and Output lines of the
 // router's events.

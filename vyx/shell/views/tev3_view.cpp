@@ -572,10 +572,20 @@ void CTEV3View::ScrollToLine(long nRow) {
 void CTEV3View::EnsureLineVisible(long nRow, long nMargin) {
   CFrameWnd *frame = GetParentFrame();
   if (frame && frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
-  if (m_nLinesPerPage < 2 * nMargin) nMargin = std::max<long>(0, m_nLinesPerPage / 2 - 1);
+  // The rows the window shows whole now, from its client area as it stands
+  // (the page count kept for scrolling also counts a row cut at the bottom,
+  // and may be older than the window's last change of size).
+  long rows = m_nLinesPerPage;
+  if (m_hWnd && m_nLineHeight > 0) {
+    CRect client;
+    GetClientRect(&client);
+    rows = std::max<long>(1, client.Height() / m_nLineHeight);
+  }
+  if (rows < 2 * nMargin + 1) nMargin = std::max<long>(0, (rows - 1) / 2);
   long first = FirstRow();
-  if (nRow < first + nMargin || nRow > first + m_nLinesPerPage - nMargin - 1)
-    ScrollToLine(nRow - m_nLinesPerPage / 2);
+  // A row cut at the top counts as hidden.
+  if (m_hWnd && m_nLineHeight > 0 && GetScrollPosition().y % m_nLineHeight != 0) first++;
+  if (nRow < first + nMargin || nRow > first + rows - nMargin - 1) ScrollToLine(nRow - rows / 2);
 }
 
 // ---------------------------------------------------------------- repaint helpers

@@ -1,14 +1,20 @@
-// The sample image loaded while the processor has it: the load is refused
-// with an entry naming the loaded image and the answer that nothing was
-// loaded, the loaded image staying whole; once the image is handed back, the
-// load makes a new image that replaces it in everything (the processor's
-// list, breakpoints, runs).
+// An image loaded while the processor has one at the same addresses (the
+// same image, or another program built for them): the load is refused with an entry naming the loaded image and
+// the answer that nothing was loaded, the loaded image staying whole; once
+// the image is handed back, the load makes a new image that replaces it in
+// everything (the processor's list, breakpoints, runs).  A breakpoint of an
+// image handed back leaves the target with it: it reads back as not set
+// (state 3) and never stops the program loaded next.
 //
 // Hand-worked facts of sample.c: line 30 of fill starts at 0x8088; fill's
-// symbol is at 0x8060.
+// symbol is at 0x8060; main calls fill, which calls add_point from line 30
+// in its loop, and the program then ends.  The looping program's code
+// starts at 0x8000 as well.
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "looping_program.h"
+#include "scratch_file.h"
 
 namespace engine_control_test {
 namespace {
@@ -41,6 +47,9 @@ class EngineImageReload : public EngineFixture {
     while (CDBE_Image *image = processor()->GetNextImage(index)) images.push_back(image);
     return images;
   }
+  // The looping program, as a second program for the processor.
+  testkit::ScratchFile looping_{"engine_reload_looping.elf",
+                                program_bytes(testkit::sample::build_looping_program())};
   CDBE_Function *function_named(CDBE_Image *image, const char *name) {
     CDBE_Index index(0);
     while (CDBE_Function *function = image->GetNextFunction(index))
@@ -78,6 +87,41 @@ TEST_F(EngineImageReload, ALoadOfAnImageTheProcessorHasIsRefusedNamingTheImage) 
     ASSERT_NO_FATAL_FAILURE(unload_image());
     EXPECT_TRUE(processor_images().empty());
   }
+}
+
+TEST_F(EngineImageReload, AnotherProgramAtTheLoadedImagesAddressesIsRefusedNamingTheLoadedImage) {
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  CDBE_Image *loaded = image_;
+  RecordedEvent refused = request_load(looping_.name());
+  EXPECT_EQ(refused.originator, processor());
+  EXPECT_TRUE(refused.values.empty()) << "no image was made";
+  EXPECT_EQ(refused.error_codes, (std::vector<unsigned long>{kAlreadyLoaded, kNotLoaded}));
+  EXPECT_EQ(refused.error_reasons, (std::vector<CQuillet *>{loaded, nullptr}));
+  EXPECT_EQ(processor_images(), std::vector<CDBE_Image *>{loaded});
+  // Handed back, the sample makes room: the looping program loads.
+  ASSERT_NO_FATAL_FAILURE(unload_image());
+  ASSERT_NO_FATAL_FAILURE(load_program(looping_.name()));
+  EXPECT_EQ(processor_images(), std::vector<CDBE_Image *>{image_});
+  EXPECT_NE(function_named(image_, "spin"), nullptr);
+  EXPECT_EQ(function_named(image_, "fill"), nullptr);
+}
+
+TEST_F(EngineImageReload, APointOfAnImageHandedBackIsOffTheTargetAndStopsNoLaterProgram) {
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  CDBE_BreakPoint *old_point = break_at_line(30);
+  ASSERT_NE(old_point, nullptr);
+  // The image goes; its point's owner still holds the point.
+  ASSERT_NO_FATAL_FAILURE(unload_image());
+  EXPECT_EQ(old_point->GetState(), 3ul) << "the point still reads as set";
+
+  // The same program loaded again and run: the old point's address (0x8088)
+  // is passed each time round fill's loop, and the run goes to the end.
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
+  for (const Cause &cause : stop.causes) EXPECT_NE(cause.object, old_point);
+  EXPECT_TRUE(thread()->IsTerminated()) << "the run stopped before the program's end, at 0x" << std::hex
+                                        << (thread()->GetAsmLine() ? thread()->GetAsmLine()->GetAddress() : 0);
+  hand_back(old_point);
 }
 
 TEST_F(EngineImageReload, TheImageHandedBackAndLoadedAgainIsReplacedWhole) {

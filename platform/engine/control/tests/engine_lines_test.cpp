@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "engine_fixture.h"
+#include "scratch_file.h"
 
 namespace engine_control_test {
 namespace {
@@ -153,6 +154,56 @@ TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
   }
 }
 
+// A file no image names, opened by its host path (no image asked for):
+// a text of no image, its lines as the file holds them (line ends of either
+// kind, none with code), read again when its data is asked for.  The same
+// path opens the same object; a path that does not open is refused with a
+// text that names it.
+TEST_F(EngineLines, AFileNoImageNamesOpensAsATextOfNoImage) {
+  const char *kNotes = "engine_notes.txt";
+  testkit::ScratchFile text(kNotes, std::string("first line\r\nsecond\n\nfourth"));
+  CDBEC_FileRequest request(kNotes);
+  CDBEC_Single single;
+  ASSERT_EQ(engine_.Call(DBE_METHOD_OpenFile, &request, &single), 0);
+  CDBE_File *notes = static_cast<CDBE_File *>(single.GetValue().GetObject());
+  single.Clear();
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->GetImage(), nullptr);
+  EXPECT_EQ(notes->GetSize(), 4u);
+  ASSERT_EQ(engine_.Call(DBE_METHOD_OpenFile, &request, &single), 0);
+  EXPECT_EQ(single.GetValue().GetObject(), notes) << "the same path, the same file";
+  single.Clear();
+
+  CDBEC_LineRequest lines_request;
+  lines_request.AskForSource(nullptr, notes, 0);
+  lines_request.SetModeAndOptions(0, 2);
+  lines_request.SetRange(0, 9);  // beyond the end: the file's lines only
+  std::vector<CDBE_Line *> lines = lines_of(lines_request);
+  const char *const kTexts[] = {"first line", "second", "", "fourth"};
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i]->Type(), QC_SourceLine);
+    CDBE_SourceLine *line = static_cast<CDBE_SourceLine *>(lines[i]);
+    EXPECT_EQ(line->GetLineNumber(), i);
+    EXPECT_EQ(static_cast<const char *>(line->GetLine()), std::string(kTexts[i])) << i;
+    EXPECT_FALSE(line->IsCodeStart()) << i;
+  }
+  hand_back_all(lines);
+
+  // Changed on disk: its data asked for, it has the new lines.
+  {
+    testkit::ScratchFile changed(kNotes, std::string("one\ntwo\n"));
+    accept(DBE_METHOD_GetData, notes);
+    EXPECT_EQ(notes->GetSize(), 2u);
+  }
+  hand_back(notes);
+
+  CDBEC_FileRequest missing("engine_no_such_notes.txt");
+  ErrorFacts refused = error_of(engine_.Call(DBE_METHOD_OpenFile, &missing, &single));
+  ASSERT_EQ(refused.texts.size(), 1u);
+  EXPECT_NE(refused.texts[0].find("engine_no_such_notes.txt"), std::string::npos) << refused.texts[0];
+}
+
 TEST_F(EngineLines, SourceLinesMarkTheLinesThatHoldStatements) {
   ASSERT_NE(sample_c(), nullptr);
   CDBEC_LineRequest request;
@@ -261,7 +312,8 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
 }
 
 // A load that fails (a file that is missing or is no image, loaded or read
-// for its symbols) is refused at once with the toolbox's reason (result r
+// for its symbols) is refused at once with the toolbox's reason, its text
+// naming the file (result r
 // carried as ((0x10000 + r) << 8) | 0x40 | 2: 0x1003 file not found, 0x1033
 // no reader knows the file) and raises no event; the loaded image and the
 // target stay as they were: the image is still the processor's only one,
@@ -293,6 +345,8 @@ TEST_F(EngineLines, ALoadThatFailsLeavesTheImageAndTheTargetAsTheyWere) {
     ErrorFacts load = error_of(engine_.Call(c.method, &request));
     ASSERT_EQ(load.codes.size(), 1u) << c.name;
     EXPECT_EQ(load.codes[0], c.code) << c.name;
+    ASSERT_EQ(load.texts.size(), 1u) << c.name;
+    EXPECT_NE(load.texts[0].find(c.path), std::string::npos) << c.name << ": the text names the file";
     EXPECT_TRUE(sink_.events().empty()) << c.name << ": a refused load raises no event";
     CDBE_Index index(0);
     EXPECT_EQ(processor()->GetNextImage(index), image_) << c.name;

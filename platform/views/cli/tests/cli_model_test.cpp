@@ -411,6 +411,26 @@ TEST_F(CliFixture, AnExecutionCommandReportsTheStopWhenItsRequestIsDone) {
   EXPECT_EQ(output.size(), 4u);
 }
 
+// A stop of a running program (started by the main frame or by go) is
+// reported when the debugger says it has stopped, as a breakpoint's stop
+// is: "Stopped" and its place; a stop with nothing running reports nothing.
+TEST_F(CliFixture, AStopOfARunningProgramReportsTheStopAndItsPlace) {
+  bool running = true;
+  cli.SetProgramRunning([&running] { return running; });
+  cli.Enter("stop");
+  EXPECT_TRUE(MadeCalls({"unit.Break()"}));
+  EXPECT_TRUE(cli.Waiting());
+  running = false;
+  cli.RequestDone();
+  EXPECT_FALSE(cli.Waiting());
+  EXPECT_EQ(output, (std::vector<std::string>{"> stop", "Stopped", "  at 0x0000804c in fill at sample.c:30",
+                                              "  30\ttext of line 30"}));
+  output.clear();
+  cli.Enter("stop");
+  EXPECT_FALSE(cli.Waiting());
+  EXPECT_EQ(output, (std::vector<std::string>{"> stop"}));
+}
+
 // A run to the program's end says so, as the Output view does, in place of
 // the stop's position.
 TEST_F(CliFixture, ARunToTheProgramsEndSaysTheProgramTerminated) {

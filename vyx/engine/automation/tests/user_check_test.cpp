@@ -255,7 +255,7 @@ const char kPointExists[] = "A point already exists at that position (0x00004542
 
 const char kNameNotFound[] = "0x81101C42 Name not found: no_such_name (0x01101C42)\n";
 
-const char kNoSymbols[] = "symbols: 0x81100342 File not found (0x01100342)\n";
+const char kNoSymbols[] = "symbols: 0x81100342 File not found: no_such_file.elf (0x01100342)\n";
 
 const char kRangeError[] = "0x8000074E The range is empty or too large (at most 16777216 bytes, 32767 lines).\n";
 
@@ -299,7 +299,7 @@ std::string JsErrors() {
   return std::string("memory -1: ") + kRangeError + "memory 2147483647: " + kRangeError + "fill -1: " + kRangeError +
          "range 32 MB: " + kRangeError + "dump 32 MB: " + kRangeError + "lines 0: " + kRangeError +
          "expression: " + kNameNotFound +
-         "file to memory: 0x81100342 File not found (0x01100342)\n"
+         "file to memory: 0x81100342 File not found: no_such_file.bin (0x01100342)\n"
          "condition nosuch: 0x81101C42 Name not found: nosuch (0x01101C42)\n"
          "value of a breakpoint: " +
          kWrongKind + "watch size of a breakpoint: " + kWrongKind + "breakpoint size -3: " + kBadValue +
@@ -313,7 +313,7 @@ std::string JsErrors() {
 std::string VbsErrors() {
   return std::string("memory -16: ") + kRangeError + "fill 2147483647: " + kRangeError +
          "expression: " + kNameNotFound +
-         "file to memory: 0x81100342 File not found (0x01100342)\n"
+         "file to memory: 0x81100342 File not found: no_such_file.bin (0x01100342)\n"
          "quit\n";
 }
 

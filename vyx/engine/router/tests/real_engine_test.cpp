@@ -22,6 +22,8 @@
 #include "engine_fixture.h"
 #include "helpers.h"
 #include "image.h"
+#include "looping_program.h"
+#include "scratch_file.h"
 #include "tev3_file.h"
 
 namespace router_real_engine_test {
@@ -244,6 +246,54 @@ TEST_F(RouterRealEngineTest, ALoadTheEngineRefusesLeavesEveryBreakpointEnabledAn
     ASSERT_TRUE(StopsTold(stop + 1));
     ASSERT_NE(thread_->GetAsmLine(), nullptr);
     EXPECT_EQ(thread_->GetAsmLine()->GetAddress(), kStops[stop]) << stop;
+  }
+}
+
+// A second program whose code lies where the loaded one's does (the test
+// kit's looping program, from 0x8000 as the sample) is not loaded beside
+// it: the debugger asks whether to unload the sample, naming it.  No keeps
+// the sample, its image and its enabled point; Yes unloads it, with its
+// points, and loads the looping program in its place (with the point on
+// main every load sets).
+TEST_F(RouterRealEngineTest, AProgramLoadedOverTheLoadedOneIsAskedAboutAndYesReplacesIt) {
+  ASSERT_NO_FATAL_FAILURE(LoadSample());
+  CUnit *unit = WatchUnit();
+  ASSERT_NE(unit, nullptr);
+  ASSERT_TRUE(BreakAtLineThroughTheList(unit, 30));
+  testkit::sample::LoopingProgram program = testkit::sample::build_looping_program();
+  ASSERT_TRUE(program.ok()) << program.error;
+  testkit::ScratchFile looping("router_looping.elf", program.elf.data(), program.elf.size());
+  CProcessor *processor = ProcessorObjectOf(processor_);
+  struct Case {
+    int answer;
+    bool replaced;
+  };
+  const Case cases[] = {{IDNO, false}, {IDYES, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+    testkit::MessageBoxSink boxes({c.answer});
+    EXPECT_EQ(site_man_->LoadImage(looping.name().c_str(), &processor, 1, 0, 0, FALSE, TRUE), SITEMAN_Ok);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const std::string asked = boxes.boxes()[0].text;
+    EXPECT_NE(asked.find("already has these images loaded"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("sample.elf"), std::string::npos) << asked;
+    CDBE_Index index(0);
+    CDBE_Image *held = processor_->GetNextImage(index);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(processor_->GetNextImage(index), nullptr) << "one program at a time";
+    if (!c.replaced) {
+      EXPECT_EQ(held, image_);
+      ASSERT_EQ(action_points().GetCount(), 1);
+      EXPECT_EQ(action_points().GetAt(0)->GetState(), CActionPt::kEnabled);
+    } else {
+      EXPECT_EQ(std::string(static_cast<const char *>(held->GetName())), looping.name());
+      // The sample's point went with it: a point left is the new program's
+      // (the one on main every load sets).
+      for (int i = 0; i < action_points().GetCount(); i++) {
+        CImage *owner = action_points().GetAt(i)->GetParentImage();
+        EXPECT_TRUE(owner && owner->GetEngineImage() == held) << i;
+      }
+    }
   }
 }
 

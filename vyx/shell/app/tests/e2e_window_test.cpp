@@ -557,6 +557,8 @@ TEST_F(EndToEndTest, DeletingEveryBreakpointWhileAProgramRunsLeavesItRunning) {
   EXPECT_EQ(run.one("breakpoints_deleted_running"), "|1");
 }
 
+// The looping program loaded where the sample is (its code at the same
+// addresses) is asked about first: unload the sample (answered Yes).
 // Closed while the program runs, the debugger asks once whether to close
 // anyway (answered Yes), asks nothing about stopping the processor (none of
 // the frame's flags is set), stops it and ends.
@@ -564,7 +566,9 @@ TEST_F(EndToEndTest, ClosingWhileAProgramRunsAsksOnceStopsItAndEnds) {
   const RunReport &run = *running_;
   std::string shown;
   for (const std::string &box : run.all("box")) shown += box + "\n";
-  EXPECT_EQ(shown, "A processor is still running. Continue closing the debugger?\n");
+  EXPECT_EQ(shown,
+            "Processor CORVEL_A already has these images loaded:|  - sample.elf|Do you want to unload them and load "
+            "the new image?\nA processor is still running. Continue closing the debugger?\n");
   EXPECT_EQ(run.one("end"), "1");
 }
 

@@ -5,6 +5,7 @@
 // manager's test fixture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -160,17 +161,60 @@ TEST_F(RecentListTest, SessionListLivesInTheApplicationProfile) {
   app->WriteProfileString("RecentSessionList", nullptr, nullptr);
 }
 
+// A name added without a full path is kept as the full path it named in
+// the current folder, which a later change of folder does not change.
+TEST_F(RecentListTest, NamesAreKeptAsFullPaths) {
+  char directory[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  CAppRecentFileList *list = NewList("RecentImageList");
+  list->Add("sample.elf");
+  list->WriteList("RecentImageList", 1);
+  EXPECT_EQ(std::string(directory) + "\\sample.elf",
+            static_cast<LPCSTR>(settings_.GetSessionString("RecentImageList", "File_1")));
+}
+
+// Entries an earlier run stored without a full path: each is resolved where
+// it was made (the current folder, else the session's folder) or dropped,
+// the later entries moving up and the dropped one named.
+TEST_F(RecentListTest, StoredNamesWithoutAFullPathAreResolvedOrDropped) {
+  char directory[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  const std::string here = std::string(directory) + "\\recent-here.elf";
+  const std::string folder = std::string(directory) + "\\recent-session-folder";
+  const std::string there = folder + "\\recent-there.elf";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const std::string &path : {here, there}) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fclose(file);
+  }
+  settings_.SetSessionPath((folder + "\\kept.ses").c_str());
+  // stored entry -> read entry (empty: dropped)
+  const char *const stored[] = {"recent-gone.elf", "recent-here.elf", "q:\\absent\\full.elf", "recent-there.elf"};
+  settings_.WriteSessionInt("RecentImageList", "FileCount", 4);
+  for (int i = 0; i < 4; i++)
+    settings_.WriteSessionString("RecentImageList", ("File_" + std::to_string(i + 1)).c_str(), stored[i]);
+  CAppRecentFileList *list = NewList("RecentImageList");
+  list->ReadList("RecentImageList", 1);
+  EXPECT_EQ((std::vector<std::string>{here, "q:\\absent\\full.elf", there, ""}), Names(*list));
+  ASSERT_EQ(list->DroppedEntries().GetSize(), 1);
+  EXPECT_STREQ(list->DroppedEntries()[0], "recent-gone.elf");
+  for (const std::string &path : {here, there}) DeleteFileA(path.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(RecentListTest, ShrinkingKeepsTheNewestAndRefusedSizesChangeNothing) {
   CAppRecentFileList *list = NewList("RecentFileList");
   ASSERT_EQ(1, list->SetSize(8));
-  for (const char *name : {"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8"}) list->Add(name);
+  for (const char *name : {"c:\\n1", "c:\\n2", "c:\\n3", "c:\\n4", "c:\\n5", "c:\\n6", "c:\\n7", "c:\\n8"})
+    list->Add(name);
   EXPECT_EQ(0, list->SetSize(17));
   EXPECT_EQ(0, list->SetSize(0));
   EXPECT_EQ(8, list->GetSize());
   EXPECT_EQ(1, list->SetSize(4));
-  EXPECT_EQ((std::vector<std::string>{"n8", "n7", "n6", "n5"}), Names(*list));
+  EXPECT_EQ((std::vector<std::string>{"c:\\n8", "c:\\n7", "c:\\n6", "c:\\n5"}), Names(*list));
   EXPECT_EQ(1, list->SetSize(6));
-  EXPECT_EQ((std::vector<std::string>{"n8", "n7", "n6", "n5", "", ""}), Names(*list));
+  EXPECT_EQ((std::vector<std::string>{"c:\\n8", "c:\\n7", "c:\\n6", "c:\\n5", "", ""}), Names(*list));
 }
 
 TEST_F(RecentListTest, PopupShowsNumberedEntriesWithAmpersandsDoubled) {

@@ -58,6 +58,7 @@ using testkit::FakeEngineControl;
 const unsigned long kQuietStopError = 5186;
 
 std::vector<std::string> g_boxes;
+std::vector<UINT> g_box_buttons;  // the buttons of each box (MB_OK, MB_OKCANCEL, ...)
 // For each box, whether the splash window stood when it was shown.
 std::vector<bool> g_boxes_over_splash;
 // The engine errors raised by the probe (they outlive the engine's use).
@@ -72,8 +73,9 @@ int g_connect_mode = -1;
 std::vector<int> g_answers;
 size_t g_next_answer = 0;
 
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+int RecordBox(HWND, LPCSTR text, LPCSTR, UINT type) {
   g_boxes.push_back(text ? text : "");
+  g_box_buttons.push_back(type & 0xF);
   g_boxes_over_splash.push_back(CSplashWnd::GetSplashWnd() != nullptr);
   return g_next_answer < g_answers.size() ? g_answers[g_next_answer++] : IDOK;
 }
@@ -318,9 +320,10 @@ void ProbeStatus(CMainFrame *frame, ChildReport &report) {
   frame->EndProgress();
   report.line("progress_control_after", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
   report.line("progress_text_after", Pane(frame, 1));
-  // The recent files list holds "a.c" then "b.c" (the latest added first).
-  frame->AddToRecentFiles("b.c");
-  frame->AddToRecentFiles("a.c");
+  // The recent files list holds c:\src\a.c then c:\src\b.c (the
+  // latest added first).
+  frame->AddToRecentFiles("c:\\src\\b.c");
+  frame->AddToRecentFiles("c:\\src\\a.c");
   for (UINT id : {32958u, 32972u}) {
     CString prompt;
     frame->GetMessageString(id, prompt);
@@ -795,6 +798,7 @@ class ChildApp : public CTEV3App {
       ChildReport &report = *g_report;
       report.line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
       for (const std::string &box : g_boxes) report.line("box", box);
+      for (UINT buttons : g_box_buttons) report.line("box_buttons", std::to_string(buttons));
       for (bool over_splash : g_boxes_over_splash) report.line("box_over_splash", Flag(over_splash));
       report.line("closing_engine", EngineCalls(g_calls_at_start));
       report.line("go", g_go_report);

@@ -220,7 +220,7 @@ TEST(StartupTest, StatusPanesAndTheBusyIndicator) {
   EXPECT_EQ(run.one("progress_control"), "1");
   EXPECT_EQ(run.one("progress_control_after"), "0");
   EXPECT_EQ(run.one("progress_text_after"), "");
-  EXPECT_EQ(run.one("prompt32958"), "Open file b.c");
+  EXPECT_EQ(run.one("prompt32958"), "Open file c:\\src\\b.c");
   EXPECT_EQ(run.one("prompt32972"), "Open file ");
 }
 
@@ -573,6 +573,10 @@ TEST(StartupTest, TheCommandLineConnectModeReachesTheConnection) {
 // The box of a failed start is the user's to answer: the splash window, whose
 // timer ends it and the windows it owns, is gone before the box is shown.
 TEST(StartupTest, FailedAndPartialStarts) {
+  // The start without the engine names it; its box offers OK alone.
+  const char kNoEngine[] =
+      "VYX initialisation failed: the debug engine control (QorEngine.dll) could not be started. Ensure that it is "
+      "installed and registered, then start the debugger again.";
   const struct {
     const char *arguments;
     const char *variable;
@@ -580,10 +584,8 @@ TEST(StartupTest, FailedAndPartialStarts) {
     const char *box;
     DWORD status;
   } cases[] = {
-      {"-nologo", "VYX_CHILD_ENGINE=none", "0",
-       "VYX initialisation failed. Ensure all the relevant OCXs are registered.", 1},
-      {"", "VYX_CHILD_ENGINE=none", "0", "VYX initialisation failed. Ensure all the relevant OCXs are registered.",
-       1},
+      {"-nologo", "VYX_CHILD_ENGINE=none", "0", kNoEngine, 1},
+      {"", "VYX_CHILD_ENGINE=none", "0", kNoEngine, 1},
       {"-nologo child.zof", "VYX_CHILD_TARGET=empty", "1", "Please select a processor.", 0},
       {"-exec", "", "1", "No file was specified on command line!", 0},
       {"-hal", "", "0", "Invalid option found: -hal", 1},
@@ -598,6 +600,7 @@ TEST(StartupTest, FailedAndPartialStarts) {
     ASSERT_EQ(boxes.size(), 1u) << run.one("box");
     EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
     EXPECT_EQ(run.one("box_over_splash"), "0");
+    if (c.box == kNoEngine) EXPECT_EQ(run.one("box_buttons"), std::to_string(MB_OK)) << "nothing to cancel";
   }
 }
 

@@ -738,6 +738,31 @@ TEST_F(ViewWindowTest, AStopPlacesTheCaretOnTheExecutionRow) {
   }
 }
 
+// At a stop the execution row is scrolled into the rows the window shows
+// whole, wherever it lies: just below them, on the last of them, or far
+// below; each case from the top of the file.
+TEST_F(ViewWindowTest, AStopShowsTheExecutionRowWholeInTheWindow) {
+  std::vector<std::string> texts(200, "x = 1;");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  const long h = view->GetLineHeight();
+  ASSERT_GT(h, 0);
+  CRect client;
+  view->GetClientRect(&client);
+  const long whole = client.Height() / h;  // the rows shown whole from the top
+  ASSERT_GT(whole, 6);
+  const long cases[] = {whole, whole + 1, whole - 1, whole + 40, 199};
+  for (long row : cases) {
+    SCOPED_TRACE(row);
+    view->ScrollToLine(0);
+    view->SetExecutionContext(CDBE_Param(), CDBE_Param(), 1);
+    view->SetExecutionContext(CDBE_Param(SourcePosition(row)), CDBE_Param(), 1);
+    const long top = row * h - view->GetScrollPosition().y;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + h, client.Height());
+  }
+}
+
 // An image unloaded or reloaded marks every action point again: a
 // breakpoint disabled meanwhile shows as disabled on its line.
 TEST_F(ViewWindowTest, AnImageUnloadedOrReloadedMarksTheActionPointsAgain) {
