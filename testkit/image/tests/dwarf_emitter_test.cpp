@@ -97,9 +97,9 @@ DebugInfo full_description() {
   shape.byte_size = 0;
   u.add_type(shape);  // 10
 
-  Variable global{"total", t_name, Location::at(Expr().addr(0x9000)), true, 1, 3, {}, false, {}};
-  Variable hidden{"hidden", t_const, Location::at(Expr().addr(0x9004)), false, 0, 0, {}, false, {}};
-  Variable limit{"limit", t_int, {}, false, 0, 0, 42, false, {}};
+  Variable global{"total", t_name, Location::at(Expr().addr(0x9000)), true, 1, 3, {}, false, {}, false, {}};
+  Variable hidden{"hidden", t_const, Location::at(Expr().addr(0x9004)), false, 0, 0, {}, false, {}, false, {}};
+  Variable limit{"limit", t_int, {}, false, 0, 0, 42, false, {}, false, {}};
   u.globals = {global, hidden, limit};
 
   Subprogram main;
@@ -110,8 +110,8 @@ DebugInfo full_description() {
   main.frame_base = Location::at(Expr().reg(11));
   main.decl_file = 1;
   main.decl_line = 200;
-  main.parameters = {{"argc", t_int, Location::at(Expr().fbreg(-8)), false, 0, 0, {}, false, {}}};
-  main.locals = {{"p", t_point, Location::at(Expr().fbreg(-20)), false, 0, 0, {}, false, {}},
+  main.parameters = {{"argc", t_int, Location::at(Expr().fbreg(-8)), false, 0, 0, {}, false, {}, false, {}}};
+  main.locals = {{"p", t_point, Location::at(Expr().fbreg(-20)), false, 0, 0, {}, false, {}, false, {}},
                  {"i",
                   t_int,
                   Location::list({{0x8004, 0x8010, Expr().reg(4)}, {0x8010, 0x8040, Expr().fbreg(-4)}}),
@@ -120,11 +120,13 @@ DebugInfo full_description() {
                   0,
                   {},
                   false,
+                  {},
+                  false,
                   {}}};
   LexicalBlock inner;
   inner.low_pc = 0x8010;
   inner.high_pc = 0x8020;
-  inner.variables = {{"tmp", t_array, Location::at(Expr().breg(13, 0)), false, 0, 0, {}, false, {}}};
+  inner.variables = {{"tmp", t_array, Location::at(Expr().breg(13, 0)), false, 0, 0, {}, false, {}, false, {}}};
   main.blocks = {inner};
   Subprogram helper;
   helper.name = "helper";
@@ -133,7 +135,8 @@ DebugInfo full_description() {
   helper.high_pc = 0x8100;
   helper.location_list_base = 0x8040;
   helper.frame_base = Location::list({{0x8040, 0x8044, Expr().breg(13, 0)}, {0x8044, 0x8100, Expr().breg(11, 4)}});
-  helper.locals = {{"n", t_int, Location::list({{0x8050, 0x8060, Expr().reg(0)}}), false, 0, 0, {}, false, {}}};
+  helper.locals = {
+      {"n", t_int, Location::list({{0x8050, 0x8060, Expr().reg(0)}}), false, 0, 0, {}, false, {}, false, {}}};
   u.subprograms = {main, helper};
   info.units.push_back(u);
 
