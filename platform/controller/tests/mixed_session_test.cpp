@@ -62,7 +62,8 @@ TEST_F(MixedSession, AGlobalDeclaredExternAndDefinedLaterHasItsValue) {
 TEST_F(MixedSession, ACFunctionWithInlinedCopiesIsOneFunctionWithoutAParameterList) {
   // Its out-of-line copy and the copies inlined at the entries of crc16 and
   // crcu32: one breakpoint, named as asked for.
-  EXPECT_EQ(run("break crcu16"), "Breakpoint set at 0x0000825c in crcu16 at crc.c:8, also at 0x00008200, 0x0000822c\n");
+  EXPECT_EQ(run("break crcu16"),
+            "Breakpoint set at 0x0000825c in crcu16 at crc.c:8, also at 0x00008200, 0x0000822c\n");
   std::string shown = run("go");
   EXPECT_TRUE(contains(shown, "Stopped: Stopped at breakpoint #1\n  at 0x00008200 in crcu8 at crc.c:8\n")) << shown;
   EXPECT_EQ(run("where"),
@@ -102,8 +103,9 @@ class Dwarf5Session : public ControllerSession {
 TEST_F(Dwarf5Session, SaysWhichVersionIsReadAndKeepsTheSymbols) {
   ASSERT_TRUE(program.ok()) << program.error;
   std::string shown = load_caught(image.name());
-  EXPECT_TRUE(contains(shown, "WARNING: A compile unit at 0x0 is of DWARF version 5, which this reader does not "
-                              "read (it reads version 2): passed over\n"))
+  EXPECT_TRUE(contains(shown,
+                       "WARNING: A compile unit at 0x0 is of DWARF version 5, which this reader does not "
+                       "read (it reads version 2): passed over\n"))
       << shown;
   EXPECT_FALSE(contains(shown, "corrupt")) << shown;
   EXPECT_FALSE(contains(shown, "<NULL>")) << shown;
