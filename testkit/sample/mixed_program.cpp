@@ -40,6 +40,8 @@ main_body:
         .line   cipher.c, 14, 12
         BL      longer_than_origin
 main_longer_back:
+        ADD     r4, r0, r4
+        BL      cipher_next_round
         ADD     r0, r0, r4
         .line   cipher.c, 15, 1
         LDMIA   sp!, {r4, pc}
@@ -47,6 +49,22 @@ main_state:
         .word   state
 main_end:
         .size   main, main_end - main
+
+; static unsigned char next_round(void) (cipher.c)
+        .type   cipher_next_round, function
+cipher_next_round:
+        .line   cipher.c, 19, 12
+        LDR     r1, next_round_round
+        LDRB    r0, [r1, #0]
+        ADD     r0, r0, #1
+        AND     r0, r0, #0xFF
+        STRB    r0, [r1, #0]
+        .line   cipher.c, 20, 1
+        MOV     pc, lr
+next_round_round:
+        .word   round
+cipher_next_round_end:
+        .size   cipher_next_round, cipher_next_round_end - cipher_next_round
 
 ; crc.c (-O2): crcu16 inlined at the entries of crc16 and crcu32, crcu8
 ; inlined twice into each copy of crcu16, the first time at its entry.
@@ -69,8 +87,8 @@ crc16_second:
         MOV     r0, r0, LSL #16
         MOV     r0, r0, LSR #16
 crc16_return:
-        .line   crc.c, 27, 1
-        MOV     pc, lr
+        .line   crc.c, 26, 12
+        B       crc_next_round
 crc16_end:
         .size   crc16, crc16_end - crc16
 
@@ -133,6 +151,18 @@ crcu8:
         MOV     pc, lr
 crcu8_end:
         .size   crcu8, crcu8_end - crcu8
+
+; static ee_u16 next_round(ee_u16 crc) (crc.c), crc16's tail call.
+        .type   crc_next_round, function
+crc_next_round:
+        .line   crc.c, 31, 16
+        ADD     r0, r0, #1
+        MOV     r0, r0, LSL #16
+        MOV     r0, r0, LSR #16
+        .line   crc.c, 32, 1
+        MOV     pc, lr
+crc_next_round_end:
+        .size   crc_next_round, crc_next_round_end - crc_next_round
 
 ; vector.cpp (-O2): geom::longer inlines dot(a, a) at its entry (in r12)
 ; and dot(b, b) after it (in r0); a and b (references) are addresses in r0
@@ -283,7 +313,7 @@ CompileUnit cipher_unit(Labels &at, const LineProgram &lines) {
   unit.producer = other_producer();
   unit.language = dw::LANG_C;
   unit.low_pc = at("main");
-  unit.high_pc = at("main_end");
+  unit.high_pc = at("cipher_next_round_end");
   unit.lines = lines;
   TypeId t_uchar = unit.add_type(base_type("unsigned char", dw::ATE_unsigned_char, 1));
   TypeId t_char = unit.add_type(base_type("char", dw::ATE_signed_char, 1));
@@ -314,7 +344,10 @@ CompileUnit cipher_unit(Labels &at, const LineProgram &lines) {
 
   Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 10);
   main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
-  unit.subprograms = {main};
+  Subprogram next_round =
+      unit_procedure("next_round", t_uchar, at("cipher_next_round"), at("cipher_next_round_end"), 17);
+  next_round.external = false;
+  unit.subprograms = {main, next_round};
   return unit;
 }
 
@@ -327,7 +360,7 @@ CompileUnit crc_unit(Labels &at, const LineProgram &lines) {
   unit.producer = other_producer();
   unit.language = dw::LANG_C;
   unit.low_pc = at("crc16");
-  unit.high_pc = at("crcu8_end");
+  unit.high_pc = at("crc_next_round_end");
   unit.lines = lines;
   TypeId t_uchar = unit.add_type(base_type("unsigned char", dw::ATE_unsigned_char, 1));
   TypeId t_ushort = unit.add_type(base_type("short unsigned int", dw::ATE_unsigned, 2));
@@ -383,7 +416,12 @@ CompileUnit crc_unit(Labels &at, const LineProgram &lines) {
   crcu8_out.parameters = {register_variable("data", t_u8, 0, at("crcu8"), at("crcu8") + 4, 6),
                           register_variable("crc", t_u16, 1, at("crcu8"), at("crcu8_end"), 6)};
 
-  unit.subprograms = {crc16, crcu32, crcu16_abstract, crcu8_abstract, crcu16_out, crcu8_out};
+  // A static function of the same name as one of cipher.c's.
+  Subprogram next_round = unit_procedure("next_round", t_u16, at("crc_next_round"), at("crc_next_round_end"), 29);
+  next_round.external = false;
+  next_round.parameters = {register_variable("crc", t_u16, 0, next_round.low_pc, next_round.high_pc, 29)};
+
+  unit.subprograms = {crc16, crcu32, crcu16_abstract, crcu8_abstract, crcu16_out, crcu8_out, next_round};
   return unit;
 }
 
@@ -483,6 +521,8 @@ FrameInfo frames(Labels &at) {
                  leaf("crcu32", "crcu32_end"),
                  leaf("crcu16", "crcu16_end"),
                  leaf("crcu8", "crcu8_end"),
+                 leaf("crc_next_round", "crc_next_round_end"),
+                 leaf("cipher_next_round", "cipher_next_round_end"),
                  leaf("_ZN4geom6longerERNS_3VecES2_", "longer_end"),
                  leaf("_ZN4geom3dotERNS_3VecES2_", "dot_end"),
                  pushing_two("longer_than_origin", "lto_body", "lto_end")};
@@ -500,12 +540,17 @@ const char *const kMixedCipherSource =
     "struct pair { char first; char second; } pair = {'=', '{'};\n"
     "unsigned char round = 0;\n"
     "int default_num_contexts = 1;\n"
-    "\n"
+    "static unsigned char next_round(void);\n"
     "int main(void)\n"
     "{\n"
     "    unsigned short crc = crc16(state[0], 0);\n"
     "    crc = crcu32(crc, crc);\n"
-    "    return longer_than_origin() + crc;\n"
+    "    return longer_than_origin() + crc + next_round();\n"
+    "}\n"
+    "\n"
+    "static unsigned char next_round(void)\n"
+    "{\n"
+    "    return ++round;\n"
     "}\n";
 
 const char *const kMixedCipherHeader =
@@ -520,7 +565,7 @@ const char *const kMixedCrcSource =
     "typedef unsigned char ee_u8;\n"
     "typedef unsigned short ee_u16;\n"
     "typedef unsigned int ee_u32;\n"
-    "\n"
+    "static ee_u16 next_round(ee_u16 crc);\n"
     "ee_u16 crcu8(ee_u8 data, ee_u16 crc)\n"
     "{\n"
     "    return (ee_u16)((crc >> 1) ^ (data + crc));\n"
@@ -541,7 +586,12 @@ const char *const kMixedCrcSource =
     "\n"
     "ee_u16 crc16(ee_u8 newval, ee_u16 crc)\n"
     "{\n"
-    "    return crcu16((ee_u16)newval, crc);\n"
+    "    return next_round(crcu16((ee_u16)newval, crc));\n"
+    "}\n"
+    "\n"
+    "static ee_u16 next_round(ee_u16 crc)\n"
+    "{\n"
+    "    return crc + 1;\n"
     "}\n";
 
 const char *const kMixedVectorSource =

@@ -6,7 +6,8 @@
 // at -O2, a C unit whose crcu16 is inlined at the entries of crc16 and
 // crcu32 with crcu8 inlined at the entry of each copy of it; vector.cpp at
 // -O2, a function of a namespace inlined twice into another, the first time
-// at its entry.  Each function inlined is read before its abstract instance,
+// at its entry; and a static next_round in each C unit, crc.c's the tail
+// call of crc16.  Each function inlined is read before its abstract instance,
 // which the unit writes after the procedures it was first inlined into.
 #pragma once
 

@@ -3,8 +3,8 @@
 // that each shows and none reads as a separator; a global declared extern
 // and defined later; a C function inlined into others, its copies read
 // before its abstract instance, one function shown without a parameter
-// list; a namespace's function inlined the same way, shown by its qualified
-// name; and the same image with DWARF 5 headers, debugged by its symbols.
+// list, as two static C functions of one name are; a namespace's function inlined the same way, shown by its
+// qualified name; and the same image with DWARF 5 headers, debugged by its symbols.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,11 +15,13 @@
 // Hand-worked facts of the program (addresses from its assembly, every
 // instruction 4 bytes): _start at 0x8000 calls main (BL at 0x8004,
 // returning to 0x8008); main at 0x801C (cipher.c:11) calls crc16 from line
-// 12 (returning to 0x8030), crcu32 from line 13 and longer_than_origin from
-// line 14 (returning to 0x8044).  crc.c: crc16 at 0x8200, crcu32 at 0x822C,
+// 12 (returning to 0x8030), crcu32 from line 13, longer_than_origin from
+// line 14 (returning to 0x8044) and cipher.c's static next_round at 0x8058
+// (line 19) from line 14 (returning to 0x804C).  crc.c: crc16 at 0x8200, crcu32 at 0x822C,
 // crcu16 at 0x825C, crcu8 at 0x828C; crcu16 is inlined at the entries of
 // crc16 and crcu32, and crcu8 at the entry of each copy of crcu16 (line 8,
-// crcu8's, the only row there).  vector.cpp: geom::longer at 0x8300 with
+// crcu8's, the only row there); crc16 ends with a tail call of crc.c's own
+// static next_round at 0x82A4 (line 31).  vector.cpp: geom::longer at 0x8300 with
 // dot inlined at its entry (line 10) and again at 0x8314; geom::dot at
 // 0x8338; longer_than_origin at 0x8358 calls longer (returning to 0x8368,
 // line 25's row, the call on line 24).  Data at 0xA000: marks {',', ' ',
@@ -74,6 +76,27 @@ TEST_F(MixedSession, ACFunctionWithInlinedCopiesIsOneFunctionWithoutAParameterLi
             "#4   0x00008008 in _start+0x8\n");
   shown = run("go");
   EXPECT_TRUE(contains(shown, "  at 0x0000822c in crcu8 at crc.c:8\n")) << shown;
+}
+
+TEST_F(MixedSession, CFunctionsOfOneNameAreShownWithoutAParameterList) {
+  // A static next_round in each C unit: two functions, each with its own
+  // breakpoint; C has no overloads, so no frame shows a parameter list.
+  EXPECT_EQ(run("break next_round"),
+            "Breakpoint set at 0x000082a4 in next_round at crc.c:31\n"
+            "Breakpoint set at 0x00008058 in next_round at cipher.c:19\n");
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x000082a4 in next_round at crc.c:31\n")) << shown;
+  // crc16 called it last: main's call of crc16 is the caller.
+  EXPECT_EQ(run("where"),
+            "#0   0x000082a4 in next_round at crc.c:31\n"
+            "#1   0x00008030 in main at cipher.c:12\n"
+            "#2   0x00008008 in _start+0x8\n");
+  shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x00008058 in next_round at cipher.c:19\n")) << shown;
+  EXPECT_EQ(run("where"),
+            "#0   0x00008058 in next_round at cipher.c:19\n"
+            "#1   0x0000804c in main at cipher.c:14\n"
+            "#2   0x00008008 in _start+0x8\n");
 }
 
 TEST_F(MixedSession, ANamespacesFunctionInlinedBeforeItsAbstractInstanceKeepsItsQualifiedName) {
