@@ -295,18 +295,6 @@ Subprogram abstract_instance(const std::string &name, TypeId result, std::uint32
   return s;
 }
 
-// A call inlined at [low, high) of the abstract instance at origin.
-InlinedCall inlined(std::size_t origin, std::uint32_t low, std::uint32_t high, std::vector<Variable> parameters,
-                    std::vector<InlinedCall> calls = {}) {
-  InlinedCall call;
-  call.origin = origin;
-  call.low_pc = low;
-  call.high_pc = high;
-  call.parameters = std::move(parameters);
-  call.calls = std::move(calls);
-  return call;
-}
-
 CompileUnit cipher_unit(Labels &at, const LineProgram &lines) {
   CompileUnit unit;
   unit.name = "cipher.c";
@@ -377,8 +365,8 @@ CompileUnit crc_unit(Labels &at, const LineProgram &lines) {
     std::vector<Variable> parameters = {register_variable("newval", t_u16, 0, start, second, 11),
                                         register_variable("crc", t_u16, 1, start, end, 11)};
     std::vector<InlinedCall> calls = {
-        inlined(crcu8, start, second, {declared("data", t_u8, 6), register_variable("crc", t_u16, 1, start, second, 6)}),
-        inlined(crcu8, second, end, {declared("data", t_u8, 6), register_variable("crc", t_u16, 1, second, end, 6)})};
+        inlined_call(crcu8, start, second, {declared("data", t_u8, 6), register_variable("crc", t_u16, 1, start, second, 6)}),
+        inlined_call(crcu8, second, end, {declared("data", t_u8, 6), register_variable("crc", t_u16, 1, second, end, 6)})};
     return std::make_pair(parameters, calls);
   };
 
@@ -386,13 +374,13 @@ CompileUnit crc_unit(Labels &at, const LineProgram &lines) {
   crc16.parameters = {register_variable("newval", t_u8, 0, at("crc16"), at("crc16_return"), 24),
                       register_variable("crc", t_u16, 1, at("crc16"), at("crc16_second"), 24)};
   auto [crc16_parameters, crc16_calls] = crcu16_copy(at("crc16"), at("crc16_second"), at("crc16_return"));
-  crc16.inlined_calls = {inlined(crcu16, at("crc16"), at("crc16_return"), crc16_parameters, crc16_calls)};
+  crc16.inlined_calls = {inlined_call(crcu16, at("crc16"), at("crc16_return"), crc16_parameters, crc16_calls)};
 
   Subprogram crcu32 = unit_procedure("crcu32", t_u16, at("crcu32"), at("crcu32_end"), 18);
   crcu32.parameters = {register_variable("newval", t_u32, 0, at("crcu32"), at("crcu32_return"), 18),
                        register_variable("crc", t_u16, 1, at("crcu32"), at("crcu32_second"), 18)};
   auto [crcu32_parameters, crcu32_calls] = crcu16_copy(at("crcu32"), at("crcu32_second"), at("crcu32_return"));
-  crcu32.inlined_calls = {inlined(crcu16, at("crcu32"), at("crcu32_return"), crcu32_parameters, crcu32_calls)};
+  crcu32.inlined_calls = {inlined_call(crcu16, at("crcu32"), at("crcu32_return"), crcu32_parameters, crcu32_calls)};
 
   Subprogram crcu16_abstract =
       abstract_instance("crcu16", t_u16, 11, {declared("newval", t_u16, 11), declared("crc", t_u16, 11)});
@@ -447,10 +435,10 @@ CompileUnit vector_unit(Labels &at, const LineProgram &lines) {
                        register_variable("b", t_vec_reference, 1, longer.low_pc, longer.high_pc, 13)};
   // dot(a, a) with both in r0; dot(b, b) with both in r1.
   longer.inlined_calls = {
-      inlined(dot, longer.low_pc, at("longer_second"),
+      inlined_call(dot, longer.low_pc, at("longer_second"),
               {register_variable("a", t_vec_reference, 0, longer.low_pc, at("longer_second"), 8),
                register_variable("b", t_vec_reference, 0, longer.low_pc, at("longer_second"), 8)}),
-      inlined(dot, at("longer_second"), at("longer_compare"),
+      inlined_call(dot, at("longer_second"), at("longer_compare"),
               {register_variable("a", t_vec_reference, 1, at("longer_second"), at("longer_compare"), 8),
                register_variable("b", t_vec_reference, 1, at("longer_second"), at("longer_compare"), 8)})};
 
@@ -473,46 +461,15 @@ CompileUnit vector_unit(Labels &at, const LineProgram &lines) {
   return unit;
 }
 
-// The rows of one source file of the program's line table as the line
-// program of that file's unit: the file first, then the headers the unit's
-// entries name.
-LineProgram unit_lines(const LineProgram &all, const std::string &name, const std::vector<std::string> &headers) {
-  LineProgram lines = all;
-  lines.files.clear();
-  lines.sequences.clear();
-  std::uint32_t index = 0;
-  for (std::size_t i = 0; i < all.files.size(); ++i)
-    if (all.files[i].name == name) {
-      lines.files = {all.files[i]};
-      index = static_cast<std::uint32_t>(i + 1);
-    }
-  for (const std::string &header : headers) {
-    LineFile file;
-    file.name = header;
-    lines.files.push_back(file);
-  }
-  for (LineSequence sequence : all.sequences) {
-    if (sequence.rows.empty() || sequence.rows.front().file != index) continue;
-    for (LineRow &row : sequence.rows) row.file = kSourceFile;
-    lines.sequences.push_back(sequence);
-  }
-  return lines;
-}
-
 // Call frames: the CFA is sp on entry; main and longer_than_origin push r4
 // and lr with their first instruction.
 FrameInfo frames(Labels &at) {
   FrameInfo frames;
   frames.convention = CfaConvention::standard;
   frames.cies = {entry_cie()};
-  auto leaf = [&](const char *start, const char *end) {
-    Fde fde;
-    fde.start = at(start);
-    fde.length = at(end) - at(start);
-    return fde;
-  };
+  auto leaf = [&](const char *start, const char *end) { return code_frame(at, start, end); };
   auto pushing_two = [&](const char *start, const char *body, const char *end) {
-    Fde fde = leaf(start, end);
+    Fde fde = code_frame(at, start, end);
     fde.instructions.advance(at(body) - at(start)).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
     return fde;
   };
@@ -635,9 +592,9 @@ MixedProgram build_mixed_program(std::uint16_t debug_version) {
 
   DebugInfo debug;
   debug.names_in_string_section = true;
-  debug.units = {cipher_unit(at, unit_lines(converted.lines, "cipher.c", {"cipher.h"})),
-                 crc_unit(at, unit_lines(converted.lines, "crc.c", {})),
-                 vector_unit(at, unit_lines(converted.lines, "vector.cpp", {}))};
+  debug.units = {cipher_unit(at, unit_line_rows(converted.lines, "cipher.c", {"cipher.h"})),
+                 crc_unit(at, unit_line_rows(converted.lines, "crc.c")),
+                 vector_unit(at, unit_line_rows(converted.lines, "vector.cpp"))};
   for (CompileUnit &unit : debug.units) unit.version = debug_version;
   debug.frames = frames(at);
   ElfOptions elf_options;
