@@ -530,6 +530,60 @@ TEST(DwarfEmitterTest, InlinedCallsReadBack) {
             "unit 'i.cpp': an inlined call names an abstract instance that does not exist");
 }
 
+TEST(DwarfEmitterTest, AGlobalDefinedAfterItsDeclarationNamesIt) {
+  // extern int n; met in a header (file 2), then int n = ...; in g.c.
+  DebugInfo info;
+  CompileUnit u;
+  u.name = "g.c";
+  TypeId t_int = u.add_type(base_type("int", dw::ATE_signed, 4));
+  Variable declaration;
+  declaration.name = "n";
+  declaration.type = t_int;
+  declaration.external = true;
+  declaration.declaration = true;
+  declaration.decl_file = 2;
+  declaration.decl_line = 3;
+  Variable m{"m", t_int, Location::at(Expr().addr(0x9004)), true, 1, 5, {}, false, {}, false, {}};
+  Variable definition;
+  definition.completes = 0;
+  definition.location = Location::at(Expr().addr(0x9000));
+  definition.decl_file = 1;
+  definition.decl_line = 8;
+  u.globals = {declaration, m, definition};
+  info.units = {u};
+  DwarfResult r = emit_dwarf(info, ByteOrder::little);
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<test::ReadUnit> units =
+      test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), ByteOrder::little);
+  ASSERT_EQ(units.size(), 1u);
+  const std::vector<ReadDie> &c = units[0].root.children;
+  ASSERT_EQ(c.size(), 4u);
+  expect_attributes(c[1],
+                    {{dw::AT_name, dw::FORM_string, 0},
+                     {dw::AT_type, dw::FORM_ref4, c[0].offset},
+                     {dw::AT_external, dw::FORM_flag, 1},
+                     {dw::AT_declaration, dw::FORM_flag, 1},
+                     {dw::AT_decl_file, dw::FORM_data1, 2},
+                     {dw::AT_decl_line, dw::FORM_data1, 3}},
+                    "the declaration");
+  // The definition names the declaration before it: no name, type or
+  // external flag of its own.
+  expect_attributes(c[3],
+                    {{dw::AT_specification, dw::FORM_ref4, c[1].offset},
+                     {dw::AT_location, dw::FORM_block1, 0},
+                     {dw::AT_decl_file, dw::FORM_data1, 1},
+                     {dw::AT_decl_line, dw::FORM_data1, 8}},
+                    "the definition");
+
+  // Only a declaration met before it can be completed.
+  for (std::size_t completed : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
+    info.units[0].globals[2].completes = completed;
+    EXPECT_EQ(emit_dwarf(info, ByteOrder::little).error,
+              "unit 'g.c': global '' completes no declaration met before it")
+        << completed;
+  }
+}
+
 TEST(DwarfEmitterTest, ProducerTexts) {
   EXPECT_EQ(maker_producer(629), "Quintarc C, Build number 629 [Build 629]");
   EXPECT_EQ(maker_unreleased_producer(), "Quintarc C, Build number 0 [unreleased build]");
