@@ -19,7 +19,8 @@ constexpr int kMostOverloads = 64;
 constexpr int kParameterFlag = 0x20000000;
 constexpr int kArtificialFlag = 0x40000000;
 constexpr int kReferenceFlag = 0x8;
-constexpr int kVariable = 2;  // the kind of a variable declaration
+constexpr int kCProcedureAttribute = 0x4;  // answered for a procedure of a C unit
+constexpr int kVariable = 2;               // the kind of a variable declaration
 
 struct ParameterWalk {
   const ToolboxEntries *toolbox;
@@ -158,6 +159,12 @@ std::vector<NamedFunction> named_functions(CommandContext &context, const std::s
 std::string overload_parameter_list(CommandContext &context, const Dbg_Environment &frame,
                                     const std::string &procedure, OverloadedNames &names) {
   if (procedure.empty()) return "";
+  // C has no overloads: a C function is its name alone.
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  Dbg_DeclSpec decl = {frame.procedure, {0, 0}};
+  if (toolbox.has(Export::Dbgcpp_AttrOfDeclSpec) &&
+      toolbox.get<Export::Dbgcpp_AttrOfDeclSpec>()(&decl, code_functions::kCProcedureAttribute))
+    return "";
   auto known = names.find(procedure);
   if (known == names.end()) known = names.emplace(procedure, named_functions(context, procedure).size() >= 2).first;
   if (!known->second) return "";

@@ -84,6 +84,9 @@ constexpr std::uint32_t FORM_ref2 = 0x12;
 constexpr std::uint32_t FORM_ref4 = 0x13;
 constexpr std::uint32_t FORM_ref_udata = 0x15;
 constexpr std::uint32_t FORM_indirect = 0x16;
+// Of version 5: an offset into .debug_line_str, where compilers put unit and
+// directory names.
+constexpr std::uint32_t FORM_line_strp = 0x1F;
 
 // Base-type encodings.
 constexpr std::uint32_t ATE_address = 1;

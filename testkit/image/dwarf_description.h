@@ -145,6 +145,14 @@ struct Variable {
   // The definition of a static data member: the member it defines (its
   // DW_AT_specification), which gives its name and type.
   std::optional<ClassMember> specification;
+  // A global declared and not defined where it is met (extern int n; in a
+  // header): DW_AT_declaration, no location.
+  bool declaration = false;
+  // The definition of such a declaration, a global met before it (its index
+  // in CompileUnit::globals): DW_AT_specification refers back to it and
+  // gives the name, type and external flag; the definition carries its
+  // location and position.
+  std::optional<std::size_t> completes;
 };
 
 struct LexicalBlock {
@@ -215,8 +223,10 @@ struct Macro {
 };
 
 struct CompileUnit {
-  // The unit header's version.  Only version 2 is DWARF 2; a later number
-  // with the same layout stands for a unit of newer debug data.
+  // The unit header's version.  Only version 2 is DWARF 2; 3 and 4 stand
+  // for a unit of newer debug data in the same layout; 5 is written as
+  // compilers write version 5 (the unit type before the abbreviation
+  // offset, the unit's name in .debug_line_str).
   std::uint16_t version = 2;
   std::string name;
   std::string producer;

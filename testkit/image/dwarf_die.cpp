@@ -28,6 +28,12 @@ DieAttribute DieAttribute::string_pointer(std::uint32_t attribute, const std::st
   return a;
 }
 
+DieAttribute DieAttribute::line_string_pointer(std::uint32_t attribute, const std::string &text) {
+  DieAttribute a = string(attribute, text);
+  a.form = dw::FORM_line_strp;
+  return a;
+}
+
 DieAttribute DieAttribute::bytes(std::uint32_t attribute, std::uint32_t form, std::vector<std::uint8_t> block) {
   DieAttribute a;
   a.attribute = attribute;
@@ -45,6 +51,22 @@ DieAttribute DieAttribute::reference(std::uint32_t attribute, std::uint32_t form
 }
 
 namespace {
+
+// From version 5 on, a unit header holds its unit type and address size
+// before the abbreviation offset.
+constexpr std::uint16_t kFirstVersionWithUnitType = 5;
+constexpr std::uint8_t kUnitTypeCompile = 1;
+
+// The offset of a text in a string section, written there at first use.
+std::uint32_t text_offset(std::map<std::string, std::uint32_t> &offsets, ByteWriter &section,
+                          const std::string &text) {
+  auto known = offsets.find(text);
+  if (known == offsets.end()) {
+    known = offsets.emplace(text, static_cast<std::uint32_t>(section.size())).first;
+    section.cstring(text);
+  }
+  return known->second;
+}
 
 struct AbbrevKey {
   std::uint32_t tag;
@@ -70,7 +92,13 @@ class InfoPass {
  public:
   InfoPass(ByteOrder order, const std::map<int, std::uint32_t> &known, const std::map<int, std::size_t> &known_units,
            bool strict)
-      : info_(order), abbrev_(order), str_(order), known_(known), known_units_(known_units), strict_(strict) {}
+      : info_(order),
+        abbrev_(order),
+        str_(order),
+        line_str_(order),
+        known_(known),
+        known_units_(known_units),
+        strict_(strict) {}
 
   bool write_units(const std::vector<Die> &units) {
     for (std::size_t u = 0; u < units.size(); ++u) {
@@ -81,8 +109,14 @@ class InfoPass {
       std::uint32_t abbrev_offset = static_cast<std::uint32_t>(abbrev_.size());
       info_.u32(0);
       info_.u16(units[u].version);
-      info_.u32(abbrev_offset);
-      info_.u8(4);
+      if (units[u].version >= kFirstVersionWithUnitType) {
+        info_.u8(kUnitTypeCompile);
+        info_.u8(4);
+        info_.u32(abbrev_offset);
+      } else {
+        info_.u32(abbrev_offset);
+        info_.u8(4);
+      }
       if (!write_die(units[u])) return false;
       abbrev_.u8(0);
       info_.patch_u32(unit_start_, static_cast<std::uint32_t>(info_.size() - unit_start_ - 4));
@@ -98,6 +132,7 @@ class InfoPass {
     result_.info = info_.take();
     result_.abbrev = abbrev_.take();
     result_.str = str_.take();
+    result_.line_str = line_str_.take();
     return std::move(result_);
   }
 
@@ -222,15 +257,8 @@ class InfoPass {
         info_.uleb(static_cast<std::uint32_t>(v));
         return true;
       case dw::FORM_string: info_.cstring(a.text); return true;
-      case dw::FORM_strp: {
-        auto known = strings_.find(a.text);
-        if (known == strings_.end()) {
-          known = strings_.emplace(a.text, static_cast<std::uint32_t>(str_.size())).first;
-          str_.cstring(a.text);
-        }
-        info_.u32(known->second);
-        return true;
-      }
+      case dw::FORM_strp: info_.u32(text_offset(strings_, str_, a.text)); return true;
+      case dw::FORM_line_strp: info_.u32(text_offset(line_strings_, line_str_, a.text)); return true;
       case dw::FORM_block1:
       case dw::FORM_block2:
       case dw::FORM_block4:
@@ -272,6 +300,8 @@ class InfoPass {
   ByteWriter abbrev_;
   ByteWriter str_;
   std::map<std::string, std::uint32_t> strings_;  // offset of each text in .debug_str
+  ByteWriter line_str_;
+  std::map<std::string, std::uint32_t> line_strings_;  // offset of each text in .debug_line_str
   const std::map<int, std::uint32_t> &known_;
   const std::map<int, std::size_t> &known_units_;
   bool strict_;

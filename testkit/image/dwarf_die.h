@@ -24,6 +24,8 @@ struct DieAttribute {
   static DieAttribute string(std::uint32_t attribute, const std::string &text);
   // A text kept in .debug_str, the entry holding its offset there.
   static DieAttribute string_pointer(std::uint32_t attribute, const std::string &text);
+  // A text kept in .debug_line_str (FORM_line_strp, a form of version 5).
+  static DieAttribute line_string_pointer(std::uint32_t attribute, const std::string &text);
   static DieAttribute bytes(std::uint32_t attribute, std::uint32_t form, std::vector<std::uint8_t> block);
   static DieAttribute reference(std::uint32_t attribute, std::uint32_t form, int target);
 };
@@ -40,19 +42,19 @@ struct InfoSections {
   std::vector<std::uint8_t> info;
   std::vector<std::uint8_t> abbrev;
   std::vector<std::uint8_t> str;               // .debug_str: the texts of FORM_strp, empty when none
+  std::vector<std::uint8_t> line_str;          // .debug_line_str: the texts of FORM_line_strp
   std::vector<std::uint32_t> unit_offsets;     // .debug_info offset of each unit header
   std::vector<std::uint32_t> unit_sizes;       // bytes of each unit, header included
   std::map<int, std::uint32_t> label_offsets;  // .debug_info offset of each labelled DIE
 };
 
 // Writes each root DIE as one unit: header (length, the root's version,
-// abbreviation offset, address size 4), the entries in depth-first order with a null entry
-// ending each list of children.  Each unit gets its own abbreviation table,
-// codes numbered from 1 in order of first use.  References: ref1, ref2, ref4 and
-// ref_udata count from the referring unit's header, ref_addr from the section
-// start.  FORM_strp texts go to .debug_str, each text once, in order of first
-// use.  False with a message on an unknown label, an unsupported form or a
-// value that does not fit its form.
+// abbreviation offset, address size 4; from version 5 on length, version,
+// unit type 1 (a compile unit), address size 4, abbreviation offset), the entries in depth-first order with a null
+// entry ending each list of children.  Each unit gets its own abbreviation table, codes numbered from 1 in order of
+// first use.  References: ref1, ref2, ref4 and ref_udata count from the referring unit's header, ref_addr from the
+// section start.  FORM_strp texts go to .debug_str, each text once, in order of first use.  False with a message on
+// an unknown label, an unsupported form or a value that does not fit its form.
 bool encode_info(const std::vector<Die> &units, ByteOrder order, InfoSections &out, std::string &error);
 
 }  // namespace testkit::image

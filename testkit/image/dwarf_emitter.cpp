@@ -8,6 +8,9 @@
 namespace testkit::image {
 namespace {
 
+// Units of this version and later name themselves in .debug_line_str.
+constexpr std::uint16_t kFirstVersionWithLineStrings = 5;
+
 DieAttribute unsigned_constant(std::uint32_t attribute, std::uint32_t value) {
   // FORM_data1 is read sign-extended, so it carries only 0 to 127.
   std::uint32_t form = value <= 0x7F ? dw::FORM_data1 : value <= 0xFFFF ? dw::FORM_data2 : dw::FORM_data4;
@@ -46,21 +49,32 @@ class UnitLowering {
     next_label_ += static_cast<int>(unit.types.size());
     subprogram_label_base_ = next_label_;
     next_label_ += static_cast<int>(unit.subprograms.size());
+    global_label_base_ = next_label_;
+    next_label_ += static_cast<int>(unit.globals.size());
     label_class_members();
   }
 
   bool lower(std::int64_t stmt_list, Die &root, std::string &error) {
     root.tag = dw::TAG_compile_unit;
     root.version = unit_.version;
-    if (!unit_.name.empty()) root.attributes.push_back(text(dw::AT_name, unit_.name));
-    if (!unit_.producer.empty()) root.attributes.push_back(text(dw::AT_producer, unit_.producer));
-    root.attributes.push_back(unsigned_constant(dw::AT_language, unit_.language));
+    if (unit_.version >= kFirstVersionWithLineStrings) {
+      // As compilers write a unit of version 5: its producer and language
+      // first, its name in .debug_line_str.
+      if (!unit_.producer.empty()) root.attributes.push_back(text(dw::AT_producer, unit_.producer));
+      root.attributes.push_back(unsigned_constant(dw::AT_language, unit_.language));
+      if (!unit_.name.empty()) root.attributes.push_back(DieAttribute::line_string_pointer(dw::AT_name, unit_.name));
+    } else {
+      if (!unit_.name.empty()) root.attributes.push_back(text(dw::AT_name, unit_.name));
+      if (!unit_.producer.empty()) root.attributes.push_back(text(dw::AT_producer, unit_.producer));
+      root.attributes.push_back(unsigned_constant(dw::AT_language, unit_.language));
+    }
     root.attributes.push_back(address(dw::AT_low_pc, unit_.low_pc));
     root.attributes.push_back(address(dw::AT_high_pc, unit_.high_pc));
     if (stmt_list >= 0)
       root.attributes.push_back(DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, stmt_list));
     for (std::size_t i = 0; i < unit_.types.size(); ++i) root.children.push_back(lower_type(static_cast<TypeId>(i)));
-    for (const Variable &v : unit_.globals) root.children.push_back(lower_variable(v, dw::TAG_variable));
+    for (std::size_t i = 0; i < unit_.globals.size(); ++i)
+      root.children.push_back(lower_variable(unit_.globals[i], dw::TAG_variable, global_label_base_ + int(i)));
     for (std::size_t i = 0; i < unit_.subprograms.size(); ++i)
       root.children.push_back(lower_subprogram(unit_.subprograms[i], subprogram_label_base_ + static_cast<int>(i)));
     error = error_;
@@ -278,12 +292,25 @@ class UnitLowering {
     return die;
   }
 
-  Die lower_variable(const Variable &v, std::uint32_t tag) {
+  // A global's entry takes the label of its place in the unit's globals.
+  Die lower_variable(const Variable &v, std::uint32_t tag, int label = -1) {
     Die die;
     die.tag = tag;
+    die.label = label;
+    const Variable *declared = nullptr;
+    if (v.completes) {
+      if (label < 0 || *v.completes >= unit_.globals.size() || !unit_.globals[*v.completes].declaration ||
+          global_label_base_ + int(*v.completes) >= label)
+        fail("global '" + v.name + "' completes no declaration met before it");
+      else
+        declared = &unit_.globals[*v.completes];
+    }
     if (v.specification) {
       die.attributes.push_back(
           DieAttribute::reference(dw::AT_specification, dw::FORM_ref4, class_member_label(*v.specification, false)));
+    } else if (declared) {
+      die.attributes.push_back(
+          DieAttribute::reference(dw::AT_specification, dw::FORM_ref4, global_label_base_ + int(*v.completes)));
     } else {
       add_name(die, v.name);
       add_type_reference(die, v.type);
@@ -291,11 +318,14 @@ class UnitLowering {
     if (v.artificial) die.attributes.push_back(flag(dw::AT_artificial));
     if (v.const_value) die.attributes.push_back(signed_constant(dw::AT_const_value, *v.const_value));
     add_location(die, dw::AT_location, v.location);
-    if (v.external) die.attributes.push_back(flag(dw::AT_external));
+    if (v.external && !declared) die.attributes.push_back(flag(dw::AT_external));
+    if (v.declaration) die.attributes.push_back(flag(dw::AT_declaration));
     add_position(die, v.decl_file, v.decl_line);
-    if (v.external && tag == dw::TAG_variable && !v.name.empty() && !v.specification) {
-      die.label = next_label_++;
-      public_names_.emplace_back(die.label, v.name);
+    const std::string &public_name = declared ? declared->name : v.name;
+    bool is_public = declared ? declared->external : v.external && !v.declaration && !v.specification;
+    if (is_public && tag == dw::TAG_variable && !public_name.empty()) {
+      if (die.label < 0) die.label = next_label_++;
+      public_names_.emplace_back(die.label, public_name);
     }
     return die;
   }
@@ -375,6 +405,7 @@ class UnitLowering {
   int &next_label_;
   int type_label_base_ = 0;
   int subprogram_label_base_ = 0;
+  int global_label_base_ = 0;
   std::vector<std::vector<int>> member_labels_;  // by type, of each member
   std::vector<std::vector<int>> method_labels_;  // by type, of each member function
   std::uint32_t list_base_;
@@ -454,6 +485,7 @@ DwarfResult emit_dwarf(const DebugInfo &info, ByteOrder order) {
   result.sections.push_back({".debug_info", sections.info, 0});
   result.sections.push_back({".debug_abbrev", sections.abbrev, 0});
   if (!sections.str.empty()) result.sections.push_back({".debug_str", sections.str, 0});
+  if (!sections.line_str.empty()) result.sections.push_back({".debug_line_str", sections.line_str, 0});
   if (line.size() != 0) result.sections.push_back({".debug_line", line.take(), 0});
   if (loc.size() != 0) result.sections.push_back({".debug_loc", loc.take(), 0});
   if (!info.frames.cies.empty() || !info.frames.fdes.empty()) {

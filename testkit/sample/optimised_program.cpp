@@ -290,17 +290,6 @@ Subprogram largest_instance(const std::string &name, TypeId type, std::uint32_t 
   return s;
 }
 
-// A call inlined at [low, high) of the abstract instance at origin, with its
-// parameters.
-InlinedCall inlined(std::size_t origin, std::uint32_t low, std::uint32_t high, std::vector<Variable> parameters) {
-  InlinedCall call;
-  call.origin = origin;
-  call.low_pc = low;
-  call.high_pc = high;
-  call.parameters = std::move(parameters);
-  return call;
-}
-
 // A copy of dot: a in r0 up to the multiply that overwrites it (before
 // a_end), b in r1 throughout.
 std::vector<Variable> dot_parameters(TypeId vec_reference, std::uint32_t start, std::uint32_t a_end,
@@ -403,7 +392,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   times_definition.parameters = {self, in_register("o", t_vec_reference, 1, times_definition.low_pc,
                                                    times_definition.high_pc, 36)};
   times_definition.inlined_calls = {
-      inlined(dot, times_definition.low_pc, at("times_dot_end"),
+      inlined_call(dot, times_definition.low_pc, at("times_dot_end"),
               dot_parameters(t_vec_reference, times_definition.low_pc, at("times_sum"), at("times_dot_end")))};
 
   Subprogram longer = unit_procedure("longer", t_bool, at("_ZN4geom6longerERKNS_3VecES2_"), at("longer_end"), 41);
@@ -411,10 +400,10 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
                        in_register("b", t_vec_reference, 1, longer.low_pc, longer.high_pc, 41)};
   // dot(a, a) with both in r0; dot(b, b) with both in r1.
   longer.inlined_calls = {
-      inlined(dot, longer.low_pc, at("longer_second"),
+      inlined_call(dot, longer.low_pc, at("longer_second"),
               {in_register("a", t_vec_reference, 0, longer.low_pc, at("longer_second"), 31),
                in_register("b", t_vec_reference, 0, longer.low_pc, at("longer_second"), 31)}),
-      inlined(dot, at("longer_second"), at("longer_compare"),
+      inlined_call(dot, at("longer_second"), at("longer_compare"),
               {in_register("a", t_vec_reference, 1, at("longer_second"), at("longer_compare"), 31),
                in_register("b", t_vec_reference, 1, at("longer_second"), at("longer_compare"), 31)})};
 
@@ -472,32 +461,12 @@ CompileUnit fib_unit(Labels &at, const LineProgram &lines) {
   copy.parameters = {n};
   // Each inlined call's n in r5, once it is computed.
   copy.inlined_calls = {
-      inlined(0, at("fib_first"), at("fib_first_end"),
+      inlined_call(0, at("fib_first"), at("fib_first_end"),
               {in_register("n", t_int, 5, at("fib_first_n"), at("fib_first_end"), 2)}),
-      inlined(0, at("fib_second"), at("fib_second_end"),
+      inlined_call(0, at("fib_second"), at("fib_second_end"),
               {in_register("n", t_int, 5, at("fib_second_n"), at("fib_second_end"), 2)})};
   unit.subprograms = {abstract, copy};
   return unit;
-}
-
-// The rows of one file of the program's line table, as the line program of
-// that file's unit (the file its only one).
-LineProgram lines_of_file(const LineProgram &all, const std::string &name) {
-  LineProgram lines = all;
-  lines.files.clear();
-  lines.sequences.clear();
-  std::uint32_t index = 0;
-  for (std::size_t i = 0; i < all.files.size(); ++i)
-    if (all.files[i].name == name) {
-      lines.files = {all.files[i]};
-      index = static_cast<std::uint32_t>(i + 1);
-    }
-  for (LineSequence sequence : all.sequences) {
-    if (sequence.rows.empty() || sequence.rows.front().file != index) continue;
-    for (LineRow &row : sequence.rows) row.file = kSourceFile;
-    lines.sequences.push_back(sequence);
-  }
-  return lines;
 }
 
 // Call frames: the CFA is sp on entry; main's push of r4 and lr moves it by 8.
@@ -617,8 +586,8 @@ OptimisedProgram build_optimised_program() {
 
   DebugInfo debug;
   debug.names_in_string_section = true;
-  debug.units = {program_unit(at, lines_of_file(converted.lines, "largest.cpp")),
-                 fib_unit(at, lines_of_file(converted.lines, "fib.c"))};
+  debug.units = {program_unit(at, unit_line_rows(converted.lines, "largest.cpp")),
+                 fib_unit(at, unit_line_rows(converted.lines, "fib.c"))};
   debug.frames = frames(at);
   ElfOptions elf_options;
   elf_options.flags = kStandardElfFlags;

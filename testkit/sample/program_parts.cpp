@@ -97,6 +97,41 @@ image::Member data_member(const std::string &name, image::TypeId type, std::uint
   return m;
 }
 
+image::InlinedCall inlined_call(std::size_t origin, std::uint32_t low, std::uint32_t high,
+                                std::vector<image::Variable> parameters, std::vector<image::InlinedCall> calls) {
+  image::InlinedCall call;
+  call.origin = origin;
+  call.low_pc = low;
+  call.high_pc = high;
+  call.parameters = std::move(parameters);
+  call.calls = std::move(calls);
+  return call;
+}
+
+image::LineProgram unit_line_rows(const image::LineProgram &all, const std::string &name,
+                                  const std::vector<std::string> &headers) {
+  image::LineProgram lines = all;
+  lines.files.clear();
+  lines.sequences.clear();
+  std::uint32_t index = 0;
+  for (std::size_t i = 0; i < all.files.size(); ++i)
+    if (all.files[i].name == name) {
+      lines.files = {all.files[i]};
+      index = static_cast<std::uint32_t>(i + 1);
+    }
+  for (const std::string &header : headers) {
+    image::LineFile file;
+    file.name = header;
+    lines.files.push_back(file);
+  }
+  for (image::LineSequence sequence : all.sequences) {
+    if (sequence.rows.empty() || sequence.rows.front().file != index) continue;
+    for (image::LineRow &row : sequence.rows) row.file = program_parts::kSourceFile;
+    lines.sequences.push_back(sequence);
+  }
+  return lines;
+}
+
 image::Cie entry_cie(std::uint32_t code_alignment) {
   image::Cie cie;
   cie.code_alignment = code_alignment;

@@ -55,6 +55,17 @@ image::Variable register_variable(const std::string &name, image::TypeId type, u
                                   std::uint32_t end, std::uint32_t line);
 // A data member of a structure at a byte offset.
 image::Member data_member(const std::string &name, image::TypeId type, std::uint32_t offset);
+// A call inlined at [low, high) of the abstract instance at origin (its
+// index among the unit's procedures), with its parameters and the calls
+// inlined into it.
+image::InlinedCall inlined_call(std::size_t origin, std::uint32_t low, std::uint32_t high,
+                                std::vector<image::Variable> parameters, std::vector<image::InlinedCall> calls = {});
+
+// The rows of one source file of a program's line table as the line program
+// of that file's unit: the file its first, then the headers the unit's
+// entries name (and no rows of theirs).
+image::LineProgram unit_line_rows(const image::LineProgram &all, const std::string &name,
+                                  const std::vector<std::string> &headers = {});
 
 // The call frames' common entry of these programs: the CFA is sp on entry
 // and lr holds the return address, data offsets factored by -4; code

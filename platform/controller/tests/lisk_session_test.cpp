@@ -18,7 +18,8 @@
 // 0x8050 calls count as the last code of line 28, returning to 0x8054, the
 // code of twice inlined from line 20; main calls fill by the BLX at 0x8068
 // (line 36), returning to 0x806C (line 37).  A Lisk BL sets bit 0 of the
-// return address: fill's frame stands at 0x8049 or 0x8055.  fill's i is in
+// return address, which a position shows without it: fill's frame stands at
+// 0x8048 or 0x8054.  fill's i is in
 // r4, 0 in the loop's first round and 1 in its second.
 
 namespace dbgctl {
@@ -36,7 +37,7 @@ TEST_F(LiskSession, ACallInALoopsBodyShowsItsCallerOnTheBodysLine) {
   EXPECT_TRUE(contains(shown, "  at 0x0000801c in push at ring.c:9\n")) << shown;
   EXPECT_EQ(run("where"),
             "#0   0x0000801c in push at ring.c:9\n"
-            "#1   0x00008049 in fill at ring.c:27\n"
+            "#1   0x00008048 in fill at ring.c:27\n"
             "#2   0x0000806c in main at ring.c:36\n"
             "#3   0x00008008 in _start+0x8\n");
   EXPECT_EQ(run("print fill:i"), "fill:i = 0x00000000\n");
@@ -51,7 +52,7 @@ TEST_F(LiskSession, ACallFollowedByInlinedCodeShowsItsCallerAsItself) {
   EXPECT_TRUE(contains(shown, "  at 0x0000802e in count at ring.c:15\n")) << shown;
   EXPECT_EQ(run("where"),
             "#0   0x0000802e in count at ring.c:15\n"
-            "#1   0x00008055 in fill at ring.c:28\n"
+            "#1   0x00008054 in fill at ring.c:28\n"
             "#2   0x0000806c in main at ring.c:36\n"
             "#3   0x00008008 in _start+0x8\n");
 }

@@ -101,7 +101,7 @@ TEST_P(BothProducers, MatrixAndUnionValues) {
   // The members of the union, which have no location, lie at its start:
   // printed whole or one by one, the same values.
   EXPECT_EQ(run("print w.whole"), "w.whole = 0x80ff4142\n");
-  EXPECT_EQ(run("print w"), "w = {whole = 0x80ff4142, bytes = {B, A, \xff, \x80}}\n");
+  EXPECT_EQ(run("print w"), "w = {whole = 0x80ff4142, bytes = {B, A, \\xff, \\x80}}\n");
   // What the terminal gets of bytes at 0x80 and above is an escape.
   std::string shown = run("print w.bytes[3]");
   EXPECT_EQ(debug_session::terminal_text(shown.data(), shown.size()), "w.bytes[3] = \\x80\n");
@@ -120,7 +120,9 @@ class StandardProducer : public ControllerSession {
 TEST_F(StandardProducer, TheUnreadableUnitIsPassedOverAndTheRestDebugged) {
   std::string shown = load_caught(image.name());
   EXPECT_TRUE(contains(shown, "WARNING: Compile unit 'lib.c' at 0x")) << shown;
-  EXPECT_TRUE(contains(shown, " is of DWARF version 3, which this reader does not read: passed over\n")) << shown;
+  EXPECT_TRUE(
+      contains(shown, " is of DWARF version 3, which this reader does not read (it reads version 2): passed over\n"))
+      << shown;
   // The entry point stands though the flags word lacks the has-entry bit.
   EXPECT_TRUE(contains(shown, "Loaded producer_standard.elf\n  at 0x00008000 in _start\n")) << shown;
   EXPECT_EQ(run("break down"), "Breakpoint set at 0x00008024 in down at prog.c:21\n");

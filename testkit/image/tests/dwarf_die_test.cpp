@@ -112,6 +112,28 @@ TEST(DwarfDieTest, TheRootGivesItsUnitsVersion) {
   EXPECT_EQ(Bytes(out.info.begin() + 4, out.info.begin() + 6), (Bytes{0x03, 0x00}));
 }
 
+TEST(DwarfDieTest, AVersion5HeaderHoldsItsUnitTypeBeforeItsAbbreviationOffset) {
+  // Two units, so that the second's abbreviation offset is not 0; each
+  // names itself in .debug_line_str, the same text once.
+  Die first = unit_with(DieAttribute::line_string_pointer(dw::AT_name, "a.c"));
+  first.version = 5;
+  Die second = first;
+  InfoSections out;
+  std::string error;
+  ASSERT_TRUE(encode_info({first, second}, ByteOrder::little, out, error)) << error;
+  ASSERT_EQ(out.unit_offsets.size(), 2u);
+  const uint32_t start = out.unit_offsets[1];
+  // length, version 5, unit type 1 (a compile unit), address size 4, then
+  // the abbreviation offset (the second unit's table follows the first's).
+  EXPECT_EQ(Bytes(out.info.begin() + start + 4, out.info.begin() + start + 8), (Bytes{0x05, 0x00, 0x01, 0x04}));
+  const Bytes abbrev_offset(out.info.begin() + start + 8, out.info.begin() + start + 12);
+  EXPECT_NE(abbrev_offset, (Bytes{0, 0, 0, 0}));
+  // The name is an offset into .debug_line_str, not into .debug_str.
+  EXPECT_EQ(out.line_str, (Bytes{'a', '.', 'c', 0}));
+  EXPECT_TRUE(out.str.empty());
+  EXPECT_EQ(Bytes(out.info.begin() + start + 13, out.info.begin() + start + 17), (Bytes{0, 0, 0, 0}));
+}
+
 TEST(DwarfDieTest, LongBlockLengthIsUleb) {
   InfoSections out;
   std::string error;

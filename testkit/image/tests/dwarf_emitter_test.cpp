@@ -97,9 +97,9 @@ DebugInfo full_description() {
   shape.byte_size = 0;
   u.add_type(shape);  // 10
 
-  Variable global{"total", t_name, Location::at(Expr().addr(0x9000)), true, 1, 3, {}, false, {}};
-  Variable hidden{"hidden", t_const, Location::at(Expr().addr(0x9004)), false, 0, 0, {}, false, {}};
-  Variable limit{"limit", t_int, {}, false, 0, 0, 42, false, {}};
+  Variable global{"total", t_name, Location::at(Expr().addr(0x9000)), true, 1, 3, {}, false, {}, false, {}};
+  Variable hidden{"hidden", t_const, Location::at(Expr().addr(0x9004)), false, 0, 0, {}, false, {}, false, {}};
+  Variable limit{"limit", t_int, {}, false, 0, 0, 42, false, {}, false, {}};
   u.globals = {global, hidden, limit};
 
   Subprogram main;
@@ -110,8 +110,8 @@ DebugInfo full_description() {
   main.frame_base = Location::at(Expr().reg(11));
   main.decl_file = 1;
   main.decl_line = 200;
-  main.parameters = {{"argc", t_int, Location::at(Expr().fbreg(-8)), false, 0, 0, {}, false, {}}};
-  main.locals = {{"p", t_point, Location::at(Expr().fbreg(-20)), false, 0, 0, {}, false, {}},
+  main.parameters = {{"argc", t_int, Location::at(Expr().fbreg(-8)), false, 0, 0, {}, false, {}, false, {}}};
+  main.locals = {{"p", t_point, Location::at(Expr().fbreg(-20)), false, 0, 0, {}, false, {}, false, {}},
                  {"i",
                   t_int,
                   Location::list({{0x8004, 0x8010, Expr().reg(4)}, {0x8010, 0x8040, Expr().fbreg(-4)}}),
@@ -120,11 +120,13 @@ DebugInfo full_description() {
                   0,
                   {},
                   false,
+                  {},
+                  false,
                   {}}};
   LexicalBlock inner;
   inner.low_pc = 0x8010;
   inner.high_pc = 0x8020;
-  inner.variables = {{"tmp", t_array, Location::at(Expr().breg(13, 0)), false, 0, 0, {}, false, {}}};
+  inner.variables = {{"tmp", t_array, Location::at(Expr().breg(13, 0)), false, 0, 0, {}, false, {}, false, {}}};
   main.blocks = {inner};
   Subprogram helper;
   helper.name = "helper";
@@ -133,7 +135,8 @@ DebugInfo full_description() {
   helper.high_pc = 0x8100;
   helper.location_list_base = 0x8040;
   helper.frame_base = Location::list({{0x8040, 0x8044, Expr().breg(13, 0)}, {0x8044, 0x8100, Expr().breg(11, 4)}});
-  helper.locals = {{"n", t_int, Location::list({{0x8050, 0x8060, Expr().reg(0)}}), false, 0, 0, {}, false, {}}};
+  helper.locals = {
+      {"n", t_int, Location::list({{0x8050, 0x8060, Expr().reg(0)}}), false, 0, 0, {}, false, {}, false, {}}};
   u.subprograms = {main, helper};
   info.units.push_back(u);
 
@@ -525,6 +528,60 @@ TEST(DwarfEmitterTest, InlinedCallsReadBack) {
   info.units[0].subprograms[1].inlined_calls[0].origin = 1;
   EXPECT_EQ(emit_dwarf(info, ByteOrder::little).error,
             "unit 'i.cpp': an inlined call names an abstract instance that does not exist");
+}
+
+TEST(DwarfEmitterTest, AGlobalDefinedAfterItsDeclarationNamesIt) {
+  // extern int n; met in a header (file 2), then int n = ...; in g.c.
+  DebugInfo info;
+  CompileUnit u;
+  u.name = "g.c";
+  TypeId t_int = u.add_type(base_type("int", dw::ATE_signed, 4));
+  Variable declaration;
+  declaration.name = "n";
+  declaration.type = t_int;
+  declaration.external = true;
+  declaration.declaration = true;
+  declaration.decl_file = 2;
+  declaration.decl_line = 3;
+  Variable m{"m", t_int, Location::at(Expr().addr(0x9004)), true, 1, 5, {}, false, {}, false, {}};
+  Variable definition;
+  definition.completes = 0;
+  definition.location = Location::at(Expr().addr(0x9000));
+  definition.decl_file = 1;
+  definition.decl_line = 8;
+  u.globals = {declaration, m, definition};
+  info.units = {u};
+  DwarfResult r = emit_dwarf(info, ByteOrder::little);
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<test::ReadUnit> units =
+      test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), ByteOrder::little);
+  ASSERT_EQ(units.size(), 1u);
+  const std::vector<ReadDie> &c = units[0].root.children;
+  ASSERT_EQ(c.size(), 4u);
+  expect_attributes(c[1],
+                    {{dw::AT_name, dw::FORM_string, 0},
+                     {dw::AT_type, dw::FORM_ref4, c[0].offset},
+                     {dw::AT_external, dw::FORM_flag, 1},
+                     {dw::AT_declaration, dw::FORM_flag, 1},
+                     {dw::AT_decl_file, dw::FORM_data1, 2},
+                     {dw::AT_decl_line, dw::FORM_data1, 3}},
+                    "the declaration");
+  // The definition names the declaration before it: no name, type or
+  // external flag of its own.
+  expect_attributes(c[3],
+                    {{dw::AT_specification, dw::FORM_ref4, c[1].offset},
+                     {dw::AT_location, dw::FORM_block1, 0},
+                     {dw::AT_decl_file, dw::FORM_data1, 1},
+                     {dw::AT_decl_line, dw::FORM_data1, 8}},
+                    "the definition");
+
+  // Only a declaration met before it can be completed.
+  for (std::size_t completed : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
+    info.units[0].globals[2].completes = completed;
+    EXPECT_EQ(emit_dwarf(info, ByteOrder::little).error,
+              "unit 'g.c': global '' completes no declaration met before it")
+        << completed;
+  }
 }
 
 TEST(DwarfEmitterTest, ProducerTexts) {

@@ -13,6 +13,7 @@
 #include "decl_items.h"
 #include "print_ops.h"
 #include "scope_text.h"
+#include "symtab.h"
 #include "target_records.h"
 #include "tolva/declarations.h"
 #include "tolva/values.h"
@@ -20,6 +21,9 @@
 #include "value_ops.h"
 
 namespace {
+
+// The internal language code of a C unit's source file.
+constexpr int32_t kLanguageC = 1;
 
 bool is_procedure(const Dbg_DeclItem *item) {
   return item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike;
@@ -170,7 +174,14 @@ int Dbgcpp_DeclSpecIsDefinition(const Dbg_DeclSpec *decl) {
 }
 
 int Dbgcpp_AttrOfDeclSpec(const Dbg_DeclSpec *decl, int mask) {
-  return decl && decl->item ? int(decl->item->flags & uint32_t(mask)) : 0;
+  if (!decl || !decl->item) return 0;
+  const Dbg_DeclItem *item = decl->item;
+  uint32_t attributes = item->flags & ~uint32_t(DbgDeclAttr_CProcedure);
+  if (is_procedure(item)) {
+    const Dbg_SourceFile *file = static_cast<const DbgProcItem *>(item)->file;
+    if (file && file->language == kLanguageC) attributes |= DbgDeclAttr_CProcedure;
+  }
+  return int(attributes & uint32_t(mask));
 }
 
 int Dbgcpp_EntriesOfDeclSpec(const Dbg_DeclSpec *decl, Dbgcpp_AddressProc *proc, void *arg) {

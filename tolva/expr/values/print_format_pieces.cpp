@@ -130,6 +130,17 @@ int print_int64_piece(Dbg_Buf *buffer, const Piece &piece, const Dbg_ImmediateVa
   return result == 0 ? append_range(buffer, piece.letter + 1, piece.end) : result;
 }
 
+// A bare "%c" (no flags, width or length letter): the low byte of the value
+// shown so that no byte vanishes or reads as a separator (a NUL, a newline
+// or a comma printed raw would); a "%c" with flags or a width is the
+// runtime's, as given.
+bool is_bare_character(const Piece &piece) { return *piece.letter == 'c' && piece.letter == piece.start + 1; }
+
+int print_character_piece(Dbg_Buf *buffer, const Piece &piece, const Dbg_ImmediateValue &immediate) {
+  int result = dbg_print_visible_byte(buffer, uint8_t(immediate.contents[0]));
+  return result == 0 ? append_range(buffer, piece.letter + 1, piece.end) : result;
+}
+
 // A 32-bit value: a bare "%p" prints as "0x%.8lx", a 'p' after flags as 'x';
 // the length letter 'L' is taken as 'l' (the value is one word).
 int print_word_piece(Dbg_Buf *buffer, const Piece &piece, const Dbg_ImmediateValue &immediate) {
@@ -184,6 +195,10 @@ int dbg_print_pieces(DbgProcessorState *state, Dbg_Buf *buffer, const char *form
       case 'E':
       case 'G': result = print_floating_piece(buffer, piece, immediate, floating_conversions++); break;
       default:
+        if (is_bare_character(piece)) {
+          result = print_character_piece(buffer, piece, immediate);
+          break;
+        }
         result = (code == DbgPrim_LongLong || code == DbgPrim_UnsignedLongLong)
                      ? print_int64_piece(buffer, piece, immediate)
                      : print_word_piece(buffer, piece, immediate);

@@ -2,6 +2,8 @@
 // the detection of text in target memory.
 #include "print_text.h"
 
+#include <string.h>
+
 #include "memory_access.h"
 
 namespace {
@@ -18,6 +20,11 @@ const Escape kEscapes[] = {
 
 bool printable(uint8_t character) { return character >= 32 && character <= 126; }
 
+// Printable characters that a byte printed on its own does not show as
+// themselves: the blank, and what separates the elements and members of a
+// printed aggregate ("{a = 1, b = 2}").
+const char kByteHexEscaped[] = " ,{}=";
+
 // The longest target text a value prints: a text without a terminator in
 // reach must not make the printer read memory without end.
 constexpr uint32_t kLongestTargetText = 65536;
@@ -32,6 +39,14 @@ int dbg_print_escaped_char(Dbg_Buf *buffer, uint8_t character) {
     if (escape.character == character) return Dbg_StringToBuf(buffer, escape.text);
   if (printable(character)) return Dbg_CharToBuf(buffer, character);
   return Dbg_BufPrintf(buffer, "\\x%.2x", unsigned(character));
+}
+
+int dbg_print_visible_byte(Dbg_Buf *buffer, uint8_t character) {
+  if (character == 0) return Dbg_StringToBuf(buffer, "\\0");
+  if (character == '"') return Dbg_CharToBuf(buffer, character);
+  if (printable(character) && strchr(kByteHexEscaped, character))
+    return Dbg_BufPrintf(buffer, "\\x%.2x", unsigned(character));
+  return dbg_print_escaped_char(buffer, character);
 }
 
 int dbg_print_quoted_host(Dbg_Buf *buffer, const char *text) {

@@ -11,6 +11,10 @@ struct DbgProcessorState;
 
 // Appends one character, escaped where it is not plainly printable.
 int dbg_print_escaped_char(Dbg_Buf *buffer, uint8_t character);
+// Appends one byte so that every value is seen and told from the others:
+// as the character escaper does, and besides the NUL as "\0", the blank and
+// an aggregate's separators (, { } =) as "\xHH"; a double quote as itself.
+int dbg_print_visible_byte(Dbg_Buf *buffer, uint8_t character);
 // Appends a host text between double quotes, escaped.
 int dbg_print_quoted_host(Dbg_Buf *buffer, const char *text);
 // Appends the target text at an address between double quotes, escaped,

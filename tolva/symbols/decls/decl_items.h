@@ -34,6 +34,11 @@ enum : uint32_t {
   DbgDeclFlag_Artificial = 0x40000000
 };
 
+// An attribute that Dbgcpp_AttrOfDeclSpec answers from where a declaration
+// was read, never a flag bit of the item: a procedure of a C unit (C has no
+// overloads, so its name alone names it).
+enum : uint32_t { DbgDeclAttr_CProcedure = 0x4 };
+
 // Scope bits (0 to 3) of a variable's storage word.
 enum : uint32_t { DbgScope_External = 1, DbgScope_NotExternal = 2, DbgScope_InProcedure = 3, DbgScope_Mask = 0xF };
 

@@ -125,6 +125,14 @@ struct DbgreadCallbacks {
 // namespaces, classes, procedures and blocks a few tens of levels at most.
 enum { DbgRead_TypeChainLimit = 64, DbgRead_NestingLimit = 64 };
 
+// A copy of a function (out of line, or inlined) read before the abstract
+// instance it names: joined to it when that is read.
+struct DbgreadPendingCopy {
+  DbgreadPendingCopy *next;
+  DbgProcItem *copy;
+  uint32_t origin_offset;
+};
+
 // The reader state of one call of dwarf2_read: the shared reading context
 // (buffer, cursor, unit, attribute array, maps, warning) and what the DWARF 2
 // reader adds to it.
@@ -151,9 +159,11 @@ struct DbgreadReader {
   uint32_t unit_end;
   uint32_t loc_base;  // base address of location lists
   DbgProcItem *unit_item;
-  int32_t unit_abandoned;   // a value of an unknown form ended the unit
-  int32_t nesting;          // depth of the entry walk
-  const char *name_prefix;  // the namespaces being read ("geom::"), null outside every one
+  int32_t unit_abandoned;              // a value of an unknown form ended the unit
+  int32_t nesting;                     // depth of the entry walk
+  const char *name_prefix;             // the namespaces being read ("geom::"), null outside every one
+  int32_t reported;                    // a message was printed under the load-problem header
+  DbgreadPendingCopy *pending_copies;  // copies read before the abstract instance they name
   int32_t type_chain_depth;
   uint32_t type_chain[DbgRead_TypeChainLimit];  // derived-type entries being decoded
 };

@@ -93,9 +93,18 @@ int dbgread_specification(DbgreadReader *reader, uint32_t offset, uint32_t addre
   *name = dbgread_pool_string(info.table, text);
   if (!*name) return ErrMess_OutOfStore;
   *type = dbg_primitive_type(DbgPrim_Void);
-  dbgread_report(reader, ErrMess_DwarfForwardRef,
-                 "WARNING: DW_AT_specification before file position 0x%lx points to invalid (forward) file "
-                 "position 0x%lx - symbol at address 0x%lx published as 'void %s(void)'\n",
-                 (unsigned long)info.offset, (unsigned long)offset, (unsigned long)address, *name);
+  // Only a reference to a position not read yet points forward; one that
+  // points back names an entry that declares nothing the reader keeps.
+  if (offset >= reader->entry_offset) {
+    dbgread_report(reader, ErrMess_DwarfForwardRef,
+                   "WARNING: DW_AT_specification before file position 0x%lx points to invalid (forward) file "
+                   "position 0x%lx - symbol at address 0x%lx published as 'void %s(void)'\n",
+                   (unsigned long)info.offset, (unsigned long)offset, (unsigned long)address, *name);
+  } else {
+    dbgread_report(reader, ErrMess_DwarfForwardRef,
+                   "WARNING: DW_AT_specification before file position 0x%lx points to file position 0x%lx, "
+                   "which holds no declaration - symbol at address 0x%lx published as 'void %s(void)'\n",
+                   (unsigned long)info.offset, (unsigned long)offset, (unsigned long)address, *name);
+  }
   return 0;
 }

@@ -106,13 +106,23 @@ const char *later_unit_name(DbgreadReader *reader, uint32_t start, const UnitHea
   return nullptr;
 }
 
-// Passes over a unit of a later version with the warning that names it.
+// Passes over a unit of a later version with a message that names it (when
+// its name is in a form this reader knows) and the version read.  Nothing in
+// it is corrupt: the image keeps its symbols and the other units, and the
+// result keeps what the rest of the reading gives.
 void pass_over_later_unit(DbgreadReader *reader, uint32_t start, const UnitHeader &header) {
   const char *name = later_unit_name(reader, start, header);
-  dbgread_report(reader, ErrMess_DbgTable_Corrupt,
-                 "WARNING: Compile unit '%s' at 0x%lx is of DWARF version %u, which this reader does not read: "
-                 "passed over\n",
-                 name ? name : "<NULL>", (unsigned long)start, (unsigned)header.version);
+  int kept = reader->info.warning;
+  if (name)
+    dbgread_report(reader, kept,
+                   "WARNING: Compile unit '%s' at 0x%lx is of DWARF version %u, which this reader does not read "
+                   "(it reads version %u): passed over\n",
+                   name, (unsigned long)start, (unsigned)header.version, (unsigned)kVersion);
+  else
+    dbgread_report(reader, kept,
+                   "WARNING: A compile unit at 0x%lx is of DWARF version %u, which this reader does not read "
+                   "(it reads version %u): passed over\n",
+                   (unsigned long)start, (unsigned)header.version, (unsigned)kVersion);
   reader->info.offset = start + header.length + 4;
 }
 

@@ -56,7 +56,10 @@ int dbgread_bad_item(DbgreadReader *reader, uint32_t offset) {
 }
 
 void dbgread_report(DbgreadReader *reader, int warning, const char *format, ...) {
-  dbgread_report_header(reader->info.state, reader->info.warning);
+  // The header goes once before the first message, also when a message
+  // before this one kept no warning.
+  dbgread_report_header(reader->info.state, reader->info.warning | reader->reported);
+  reader->reported = 1;
   va_list args;
   va_start(args, format);
   dbg_host_vprintf(reader->info.state, format, args);

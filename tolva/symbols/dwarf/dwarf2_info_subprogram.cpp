@@ -152,6 +152,40 @@ void note_copy(DbgProcItem *origin, DbgProcItem *copy, bool inlined) {
   if (!current || (!inlined && (current->flags & DbgDeclFlag_Inlined))) origin->stand_in = copy;
 }
 
+// A copy whose abstract instance lies further on in the section waits for
+// it; false when memory runs out.
+bool wait_for_origin(DbgreadReader *reader, DbgProcItem *copy, uint32_t origin_offset) {
+  DbgreadPendingCopy *pending =
+      static_cast<DbgreadPendingCopy *>(symtab_alloc(reader->info.table, uint32_t(sizeof(DbgreadPendingCopy))));
+  if (!pending) return false;
+  pending->copy = copy;
+  pending->origin_offset = origin_offset;
+  pending->next = reader->pending_copies;
+  reader->pending_copies = pending;
+  return true;
+}
+
+// The abstract instance at an offset, just read, takes the copies that were
+// read before it: they join the function, and the qualified name an
+// out-of-line copy's symbol gave becomes the name of the function and of
+// all its copies.  False when memory runs out.
+bool join_waiting_copies(DbgreadReader *reader, DbgProcItem *origin, uint32_t offset) {
+  const char *qualified = nullptr;
+  for (DbgreadPendingCopy **link = &reader->pending_copies; *link;) {
+    DbgreadPendingCopy *pending = *link;
+    if (pending->origin_offset != offset) {
+      link = &pending->next;
+      continue;
+    }
+    *link = pending->next;
+    DbgProcItem *copy = pending->copy;
+    bool inlined = (copy->flags & DbgDeclFlag_Inlined) != 0;
+    if (!inlined && copy->name && origin->name && strcmp(copy->name, origin->name) != 0) qualified = copy->name;
+    note_copy(origin, copy, inlined);
+  }
+  return !qualified || dbg_hl_rename_function(reader->info.table, origin, qualified);
+}
+
 bool hidden_cplusplus_name(const char *name) {
   for (const char *prefix : kHiddenPrefixes)
     if (strncmp(name, prefix, strlen(prefix)) == 0) return true;
@@ -242,6 +276,10 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   if (proc.declaration) item->flags |= DbgDeclFlag_Declaration;
   if (proc.high_pc <= proc.low_pc) item->flags |= DbgDeclFlag_EmptyRange;
   if (origin) note_copy(origin, item, proc.inlined);
+  if (!origin && proc.has_origin && !reader->maker && proc.origin_offset > entry->offset &&
+      (proc.has_low || proc.has_high) && !wait_for_origin(reader, item, proc.origin_offset))
+    return ErrMess_OutOfStore;
+  if (abstract_instance && !join_waiting_copies(reader, item, entry->offset)) return ErrMess_OutOfStore;
   if (proc.declaration || abstract_instance) return dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
   return 0;
 }

@@ -196,5 +196,16 @@ int dbgread_variable(DbgreadReader *reader, DbgreadEntry *entry) {
   if (result != 0) return result;
   mark_incomplete(variable);
   place_static_member(reader, variable);
+  // Other producers complete a declaration (a global declared extern, then
+  // defined) by an entry whose DW_AT_specification refers back to it; the
+  // definition then stands for the declaration of its own scope in lookups
+  // by name (a static member's declaration stays its class's).
+  if (reader->maker) return 0;
+  Dbg_DeclItem *declared = variable.specified;
+  if (item && declared && declared->kind == DbgDecl_Variable && declared->scope == entry->scope &&
+      (declared->flags & DbgDeclFlag_Declaration))
+    declared->kind = DbgDecl_Hidden;
+  if (item && variable.declaration && !variable.specification)
+    return dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
   return 0;
 }

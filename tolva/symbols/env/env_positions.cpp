@@ -10,12 +10,22 @@
 #include "tolva/declarations.h"
 #include "scope_text.h"
 
+namespace {
+
+constexpr uint32_t kInstructionSetBit = 1;
+
+}  // namespace
+
 extern "C" {
 
 int Dbg_EnvironmentToPos(DbgProcessorState *state, const Dbg_Environment *env, Dbg_Pos *position) {
   if (!env || !position) return ErrMess_Internal;
   memset(position, 0, sizeof *position);
-  position->address = env->address;
+  // A caller in Lisk code stands at its return address, which carries the
+  // instruction-set bit; no instruction starts at an odd address, so the
+  // position is the code address without it.
+  const uint32_t address = env->address & ~kInstructionSetBit;
+  position->address = address;
   const Dbg_DeclItem *procedure = env->procedure;
   if (procedure && !dbg_hl_is_root(procedure)) {
     position->kind = DbgPos_Source;
@@ -26,14 +36,14 @@ int Dbg_EnvironmentToPos(DbgProcessorState *state, const Dbg_Environment *env, D
   }
   uint32_t symbol_address = 0;
   Dbg_SymTable *table = nullptr;
-  const char *name = llsym_nearest_named(state, env->address, &symbol_address, &table);
+  const char *name = llsym_nearest_named(state, address, &symbol_address, &table);
   if (name && symbol_address != 0) {
     position->kind = DbgPos_LowLevel;
-    position->u.low_level = Dbg_LLPos{table, name, int32_t(env->address - symbol_address)};
+    position->u.low_level = Dbg_LLPos{table, name, int32_t(address - symbol_address)};
     return 0;
   }
   position->kind = DbgPos_Address;
-  position->u.address = env->address;
+  position->u.address = address;
   return 0;
 }
 

@@ -537,6 +537,71 @@ TEST(Specifications, AForwardSpecificationIsPublishedUnresolved) {
   EXPECT_NE(std::string::npos, toolbox.printed().find(message)) << toolbox.printed();
 }
 
+// extern int default_num_contexts; in a header, then int
+// default_num_contexts = 1; in the .c file: the definition (at 0xA00C)
+// names the declaration (label 2), met before it.
+std::vector<Die> global_declared_then_defined() {
+  return {int_type(1),
+          die(dw::TAG_variable,
+              {text(dw::AT_name, "default_num_contexts"), ref(dw::AT_type, 1), flag(dw::AT_external),
+               flag(dw::AT_declaration)},
+              {}, 2),
+          die(dw::TAG_variable, {ref(0x47, 2), block(dw::AT_location, {dw::OP_addr, 0x0C, 0xA0, 0x00, 0x00})})};
+}
+
+TEST(Specifications, AGlobalDefinedAfterItsDeclarationTakesItsNameAndType) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("main.c", dw::LANG_C, global_declared_then_defined())})));
+  EXPECT_EQ("", toolbox.printed());
+  EXPECT_EQ(nullptr, procedure(table, "Unresolved::DW_AT_specification::0xa00c"));
+  // Newest first: the definition, external, at its address; then the
+  // declaration, hidden: the definition stands for it.
+  std::vector<Dbg_DeclItem *> items = items_named(table, "default_num_contexts", false);
+  ASSERT_EQ(2u, items.size());
+  DbgVarItem *definition = static_cast<DbgVarItem *>(items[0]);
+  EXPECT_EQ(0x11u, definition->storage);
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), definition->type.detail);
+  EXPECT_EQ(0u, definition->flags & DbgDeclFlag_Declaration);
+  ASSERT_EQ(5u, definition->location[1]);
+  const uint8_t *expression = reinterpret_cast<const uint8_t *>(definition->location[0]);
+  EXPECT_EQ((Bytes{dw::OP_addr, 0x0C, 0xA0, 0x00, 0x00}), Bytes(expression, expression + 5));
+  EXPECT_NE(0u, items[1]->flags & DbgDeclFlag_Declaration);
+  EXPECT_EQ(DbgDecl_Hidden, items[1]->kind);
+  EXPECT_EQ(definition, variable(table, "default_num_contexts"));
+}
+
+// A specification that names an entry ahead of it is published unresolved
+// with the forward warning; one that names an earlier entry that declares
+// nothing, with a warning that says so.
+TEST(Specifications, OnlyAReferenceAheadIsCalledForward) {
+  const struct {
+    const char *what;
+    int target;  // the label the definition names
+    const char *text;
+  } cases[] = {
+      {"ahead", 3, "points to invalid (forward) file position 0x%x"},
+      {"back to a type", 1, "points to file position 0x%x, which holds no declaration"},
+  };
+  for (const auto &c : cases) {
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table();
+    testkit::image::InfoSections layout;
+    std::vector<Die> children = {
+        int_type(1),
+        die(dw::TAG_variable, {ref(0x47, c.target), block(dw::AT_location, {dw::OP_addr, 0x0C, 0xA0, 0x00, 0x00})},
+            {}, 4),
+        die(dw::TAG_variable, {text(dw::AT_name, "later"), ref(dw::AT_type, 1), flag(dw::AT_declaration)}, {}, 3),
+    };
+    EXPECT_EQ(0x1085, read_dwarf(toolbox, table, encode({unit("w.c", dw::LANG_C, children)}, false, &layout)))
+        << c.what;
+    EXPECT_NE(nullptr, variable(table, "Unresolved::DW_AT_specification::0xa00c")) << c.what;
+    char expected[200];
+    std::snprintf(expected, sizeof expected, c.text, unsigned(layout.label_offsets[c.target]));
+    EXPECT_NE(std::string::npos, toolbox.printed().find(expected)) << c.what << "\n" << toolbox.printed();
+  }
+}
+
 struct QualifiedCase {
   const char *declared;
   const char *qualified;

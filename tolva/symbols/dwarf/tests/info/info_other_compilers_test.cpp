@@ -145,6 +145,71 @@ TEST(InlinedProcedures, TheCopiesOfAFunctionAreOneFunctionToLookupsByName) {
   EXPECT_EQ((std::vector<uint32_t>{0x8030, 0x8000, 0x8010, 0x8014}), entries_of(items[0]));
 }
 
+// crcu16 at -O2 as a compiler writes it when it first inlines the function
+// into a caller: the caller crc16 over [0x8000, 0x8020) with crcu16 inlined
+// at its entry over [0x8000, 0x8018); then crcu16's abstract entry (label
+// 2), which the inlined copy names ahead of it; then its out-of-line copy
+// over [0x8020, 0x8040).
+std::vector<Die> copy_before_its_origin() {
+  return {int_type(1),
+          die(dw::TAG_subprogram, {text(dw::AT_name, "crc16"), range_low(0x8000), range_high(0x8020)},
+              {die(0x1D, {ref(0x31, 2), range_low(0x8000), range_high(0x8018)})}),
+          die(dw::TAG_subprogram,
+              {text(dw::AT_name, "crcu16"), ref(dw::AT_type, 1), constant(0x20, dw::FORM_data1, 1),
+               flag(dw::AT_external)},
+              {die(dw::TAG_formal_parameter, {text(dw::AT_name, "crc"), ref(dw::AT_type, 1)})}, 2),
+          die(dw::TAG_subprogram, {ref(0x31, 2), range_low(0x8020), range_high(0x8040)},
+              {die(dw::TAG_formal_parameter, {text(dw::AT_name, "crc"), ref(dw::AT_type, 1)})})};
+}
+
+TEST(InlinedProcedures, ACopyReadBeforeItsAbstractInstanceJoinsTheFunction) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("crc.c", dw::LANG_C, copy_before_its_origin())})));
+  EXPECT_EQ("", toolbox.printed());
+  // Newest first: the out-of-line copy, the abstract entry, the inlined copy.
+  std::vector<Dbg_DeclItem *> items = items_named(table, "crcu16", true);
+  ASSERT_EQ(3u, items.size());
+  DbgProcItem *copy = static_cast<DbgProcItem *>(items[0]);
+  DbgProcItem *abstract = static_cast<DbgProcItem *>(items[1]);
+  DbgProcItem *inlined = static_cast<DbgProcItem *>(items[2]);
+  EXPECT_EQ(DbgDecl_Hidden, abstract->kind);
+  EXPECT_EQ(abstract, copy->origin);
+  EXPECT_EQ(abstract, inlined->origin);
+  EXPECT_EQ(copy, abstract->stand_in);
+  // One function to lookups by name, at both places.
+  Dbg_DeclItem *found = nullptr;
+  EXPECT_EQ(0, dbg_hl_find_item("crcu16", nullptr, &found, table->name_index->scopes, 1));
+  EXPECT_EQ(copy, found);
+  EXPECT_EQ(0x101A, dbg_hl_find_item("crcu16", nullptr, &found, table->name_index->scopes, 2));
+  EXPECT_EQ((std::vector<uint32_t>{0x8020, 0x8000}), entries_of(copy));
+}
+
+// A procedure's attributes say whether it is a C unit's (a C name has no
+// overloads), by the language of its unit; the item's flags do not hold it.
+TEST(InlinedProcedures, AProcedureOfACUnitSaysSo) {
+  const struct {
+    const char *unit;
+    uint32_t language;
+    int attribute;
+  } cases[] = {
+      {"crc.c", dw::LANG_C, int(DbgDeclAttr_CProcedure)},
+      {"crc89.c", dw::LANG_C89, int(DbgDeclAttr_CProcedure)},
+      {"crc.cpp", dw::LANG_C_plus_plus, 0},
+  };
+  for (const auto &c : cases) {
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table();
+    ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit(c.unit, c.language, copy_before_its_origin())})));
+    for (Dbg_DeclItem *item : items_named(table, "crcu16", true)) {
+      if (item->kind != DbgDecl_Procedure) continue;
+      Dbg_DeclSpec decl = {item, {0, 0}};
+      EXPECT_EQ(c.attribute, Dbgcpp_AttrOfDeclSpec(&decl, int(DbgDeclAttr_CProcedure))) << c.unit;
+      EXPECT_EQ(0u, item->flags & DbgDeclAttr_CProcedure) << c.unit;
+    }
+  }
+}
+
 TEST(InlinedProcedures, TheMakersCopiesStayProceduresOfTheirOwn) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
@@ -320,23 +385,32 @@ TEST_P(LaterVersions, AreEachPassedOverWithOneWarningAndTheOthersRead) {
       std::copy(offset.begin(), offset.end(), info.begin() + start + 8);
     }
   }
-  EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, sections));
+  // Nothing in them is corrupt: the reading keeps no warning.
+  EXPECT_EQ(0, read_dwarf(toolbox, table, sections));
   DbgVarItem *v = variable(table, "v");
   ASSERT_NE(nullptr, v) << "the readable unit is read";
   EXPECT_EQ(uintptr_t(DbgPrim_Int), v->type.detail);
   EXPECT_EQ(nullptr, variable(table, "hidden_away"));
   EXPECT_EQ(nullptr, procedure(table, "lib.c"));
-  char first[160], third[160];
-  const char *name = c.named && c.version < 5 ? "lib.c" : "<NULL>";
-  snprintf(
-      first, sizeof first,
-      "WARNING: Compile unit '%s' at 0x0 is of DWARF version %u, which this reader does not read: passed over\n",
-      name, unsigned(c.version));
-  snprintf(third, sizeof third,
-           "WARNING: Compile unit '%s' at 0x%x is of DWARF version %u, which this reader does not read: "
-           "passed over\n",
-           name, unsigned(layout.unit_offsets[2]), unsigned(c.version));
-  EXPECT_EQ(kReportHeader + first + third, toolbox.printed());
+  // Each says what it is and which version is read; a unit whose name is
+  // not where this reader can read it goes without one.
+  const bool named = c.named && c.version < 5;
+  std::string expected = kReportHeader;
+  for (uint32_t start : {layout.unit_offsets[0], layout.unit_offsets[2]}) {
+    char line[200];
+    if (named)
+      snprintf(line, sizeof line,
+               "WARNING: Compile unit 'lib.c' at 0x%x is of DWARF version %u, which this reader does not read (it "
+               "reads version 2): passed over\n",
+               unsigned(start), unsigned(c.version));
+    else
+      snprintf(line, sizeof line,
+               "WARNING: A compile unit at 0x%x is of DWARF version %u, which this reader does not read (it reads "
+               "version 2): passed over\n",
+               unsigned(start), unsigned(c.version));
+    expected += line;
+  }
+  EXPECT_EQ(expected, toolbox.printed());
 }
 
 // In the version 5 header the unit type and the address size stand before
