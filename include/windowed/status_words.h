@@ -96,6 +96,7 @@ enum tagAUTO_STATUS : unsigned long {
                              // than AUTO_MaxCollection lines asked for
   AUTO_BadValue = 2126,      // a value the member does not take (a count below 1, a breakpoint size
                              // other than 0, 16 and 32)
+  AUTO_TargetRunning = 2382,  // the command availability refused while the processor runs
 };
 
 // The largest block of target memory an automation member reads, fills or

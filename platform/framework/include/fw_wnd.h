@@ -127,6 +127,9 @@ class FW_API CWnd : public CCmdTarget {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // A command from a menu or an accelerator key that its update disables:
+  // it is not run, and the window may say why (nothing by default).
+  virtual void OnCommandRefused(UINT nID);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult);
   // A message the parent got from this control, offered to this control's
   // reflected entries first; TRUE when one took it.

@@ -462,13 +462,18 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     } probe;
     probe.m_nID = nID;
     OnCmdMsg(nID, int(CN_UPDATE_COMMAND_UI), &probe, nullptr);
-    if (!probe.m_bEnabled) return TRUE;
+    if (!probe.m_bEnabled) {
+      OnCommandRefused(nID);
+      return TRUE;
+    }
     nCode = CN_COMMAND;
   } else {
     if (ReflectLastMsg(hWndCtrl)) return TRUE;  // the control took its own notification
   }
   return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
+
+void CWnd::OnCommandRefused(UINT) {}
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT *pResult) {
   NMHDR *pNMHDR = reinterpret_cast<NMHDR *>(lParam);

@@ -35,7 +35,8 @@ bool takes_parse_detail(int code) {
                               ErrMess_CharConstant,         ErrMess_UnclosedString,
                               ErrMess_NotIntegralType,      ErrMess_BadNumber,
                               ErrMess_PP_TooManyArgs,       ErrMess_PP_TooFewArgs,
-                              ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep};
+                              ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep,
+                              ErrMess_BadField};
   for (int listed : codes)
     if (listed == code) return true;
   return false;
