@@ -42,8 +42,12 @@ struct AllowedWhileRunning {
   unsigned short word;
 };
 constexpr AllowedWhileRunning kAllowedWhileRunning[] = {
-    {kCapabilityExit, kServedAsItRuns}, {kCapabilityStop, kServedAsItRuns}, {0, kServedInAPause},
-    {30, kServedInAPause},              {34, kServedInAPause},              {38, kServedInAPause},
+    {kCapabilityExit, kServedAsItRuns},
+    {kCapabilityStop, kServedAsItRuns},
+    {0, kServedInAPause},
+    {30, kServedInAPause},
+    {34, kServedInAPause},
+    {38, kServedInAPause},
 };
 
 // The guard of the records the engine hands out: the caller's thread makes

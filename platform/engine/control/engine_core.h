@@ -219,6 +219,10 @@ class EngineCore {
   Outcome write_memory(CDBE_Memory *memory);
   Outcome create_point(CQuillet *point, CQuillet *out);
   Outcome update_point(CQuillet *point);
+  // A breakpoint's condition evaluated where the program stands, when it
+  // stands in the procedure that holds the point's address (and the
+  // condition cannot change the program): its failure, else success.
+  Outcome check_condition_here(ProcessorRecord &processor, uint32_t address, const std::string &condition);
   CDBE_Value *make_value(const engine::ValueFacts &facts, CDBE_Context *context);
   bool environment_of(CDBE_Context *context, ProcessorRecord *&processor, Dbg_Environment &env);
   void fill_value(CDBE_Value &value, ValueRecord &record);

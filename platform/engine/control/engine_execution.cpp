@@ -248,6 +248,9 @@ CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::Sto
     for (auto &entry : watchpoints_) {
       engine::WatchpointRecord &watch = *entry.second.point;
       if (entry.second.processor != &processor || !watch.hit) continue;
+      // The toolbox tells of a hit when its count has run out: the count's
+      // hits are all in.
+      entry.first->SetCurrentCount(static_cast<unsigned long>(watch.count > 0 ? watch.count : 1));
       event->AddObject(entry.first);
       // The value before the hit and the value now, as values of the watched expression.
       std::vector<uint8_t> before = watch.last_bytes;

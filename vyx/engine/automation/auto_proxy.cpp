@@ -19,6 +19,7 @@
 #include "status_words.h"
 #include "target_objects.h"
 #include "unit.h"
+#include "window_messages.h"
 
 using namespace objects_auto;
 

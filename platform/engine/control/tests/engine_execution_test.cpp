@@ -288,6 +288,110 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   hand_back(watch);
 }
 
+// A watchpoint on counter with the value 3 stops only where counter
+// becomes 3 (the third call of add_point, from 2), not at its writes of 1,
+// 2 and 4: the run after it goes on to the program's end.  Its count (1)
+// has run out at the stop: it reads 1 of 1.
+TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndCountsTheHit) {
+  CDBE_WatchPoint asked;
+  asked.SetExpr1("counter");
+  asked.SetExpr2("3");
+  asked.SetContext(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
+  CDBE_Index index(0);
+  CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->GetCurrentCount(), 0u);
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 3u);
+  EXPECT_EQ(stop.causes[0].object, watch);
+  EXPECT_EQ(stop.causes[1].data, 2u) << "before";
+  EXPECT_EQ(stop.causes[2].data, 3u) << "after";
+  EXPECT_EQ(watch->GetCurrentCount(), 1u);
+  EXPECT_EQ(watch->GetTargetCount(), 1u);
+  stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_Exception) << "the change to 4 is no hit";
+  hand_back(watch);
+}
+
+// One item, one watchpoint, as one place has one breakpoint: a second on
+// counter is refused, by its name or by its bytes (an int at 0xa000), with
+// the words of a point that exists; one on another item is set.
+TEST_P(EngineExecution, ASecondWatchpointOnAnItemIsRefused) {
+  auto set = [this](const char *expression, CDBEC_List &made) {
+    CDBE_WatchPoint asked;
+    asked.SetExpr1(expression);
+    asked.SetContext(thread());
+    asked.SetTargetCount(1);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  };
+  CDBEC_List first;
+  ASSERT_TRUE(set("counter", first).codes.empty());
+  const struct {
+    const char *expression;
+    bool refused;
+  } kCases[] = {
+      {"counter", true},
+      {"*(int *)0xa000", true},
+      {"table[1]", false},
+  };
+  for (const auto &c : kCases) {
+    CDBEC_List made;
+    ErrorFacts answer = set(c.expression, made);
+    if (c.refused) {
+      ASSERT_EQ(answer.texts.size(), 1u) << c.expression;
+      EXPECT_EQ(answer.texts[0], "A point already exists at that position") << c.expression;
+      EXPECT_EQ(made.GetNumEntries(), 0u) << c.expression;
+    } else {
+      EXPECT_TRUE(answer.codes.empty()) << c.expression;
+    }
+    while (CDBE_Param item = made.GetNextValueOut()) hand_back(item.GetObject());
+  }
+  while (CDBE_Param item = first.GetNextValueOut()) hand_back(item.GetObject());
+}
+
+// A condition is the whole text: text after it is refused as in any
+// expression.  Where the program stands in the point's procedure (fill, at
+// line 28 with i 0), a condition that cannot be evaluated there (10 / i)
+// is refused with why; no point is set.
+TEST_P(EngineExecution, AConditionThatCannotBeReadIsRefusedWithWhy) {
+  CDBE_BreakPoint *first = break_at_line(28);
+  ASSERT_NE(first, nullptr);
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  ASSERT_EQ(stop.causes[0].object, first);
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  ASSERT_EQ(thread()->GetSourceLine()->GetLineNumber(), 27u) << "line 28";
+  const struct {
+    unsigned long line;
+    const char *condition;
+    unsigned long code;
+    const char *text;
+  } kCases[] = {
+      {30, "i == 2 junk", 0x01106442ul, "Badly terminated expression"},
+      {31, "1 2", 0x01106442ul, "Badly terminated expression"},
+      {30, "10 / i == 5", 0x01104A42ul, "Division by zero"},
+  };
+  for (const auto &c : kCases) {
+    CDBE_SourceLine source(c.line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    asked.SetCondition(c.condition);
+    CDBEC_List made;
+    ErrorFacts refused = error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+    ASSERT_EQ(refused.codes.size(), 1u) << c.condition;
+    EXPECT_EQ(refused.codes[0], c.code) << c.condition;
+    EXPECT_EQ(refused.texts[0], c.text) << c.condition;
+    EXPECT_EQ(made.GetNumEntries(), 0u) << c.condition;
+  }
+  hand_back(first);
+}
+
 TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 1u);

@@ -87,9 +87,12 @@ class EngineRunning : public EngineFixture {
 };
 
 TEST_F(EngineRunning, ARunningThreadAllowsItsStopClosingTheDebuggerAndItsBreakpointsAndNothingElse) {
-  const std::map<int, unsigned> expected = {{0, kInAPause},  {30, kInAPause},
-                                            {34, kInAPause}, {38, kInAPause},
-                                            {kCapabilityExit, kAsItRuns}, {kCapabilityStop, kAsItRuns}};
+  const std::map<int, unsigned> expected = {{0, kInAPause},
+                                            {30, kInAPause},
+                                            {34, kInAPause},
+                                            {38, kInAPause},
+                                            {kCapabilityExit, kAsItRuns},
+                                            {kCapabilityStop, kAsItRuns}};
   ASSERT_NE(thread()->GetLocalOptions(), nullptr);
   EXPECT_EQ(thread()->GetLocalOptions()->GetThread(), thread());
   EXPECT_EQ(AllowedWhileRunning(), expected);
