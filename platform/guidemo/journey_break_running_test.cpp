@@ -22,7 +22,7 @@
 // on line 7: the Backtrace's first row says so and the status bar no longer
 // says "Running Image"; Execute > Delete All Breakpoints then takes the
 // point away for the next road.  A command that stays refused while the
-// program runs says why: F10 (Step) pressed, the status bar's message reads
+// program runs says why: F5 (Go) pressed, the status bar's message reads
 // "Not allowed while the target is running: stop it first.", and `step`
 // typed into the Command Line Interface answers the same words.
 //
@@ -157,7 +157,7 @@ class BreakRunningJourney : public ::testing::Test {
   }
 
   // The Breakpoints view's list.
-  HWND PointList() const { return guidemo::visible_child(vyx_.Bar("Breakpoints"), "SysListView32"); }
+  HWND PointList() const { return guidemo::visible_child(vyx_.Bar("Breakpoints"), WC_LISTVIEWA); }
 
   // The Breakpoints view's row of the point on line 7: selected by a click
   // on it, then Space pressed on it, which enables a disabled point and
@@ -245,7 +245,7 @@ TEST_F(BreakRunningJourney, ABreakpointSetWhileTheProgramRunsStopsItByEveryRoad)
   // A command refused while the program runs says why: the key and the
   // command line.
   ASSERT_TRUE(Go());
-  ASSERT_NO_FATAL_FAILURE(PressKey(VK_F10));
+  ASSERT_NO_FATAL_FAILURE(PressKey(VK_F5));
   EXPECT_TRUE(vyx_.Await("the reason of the refused key", [&] { return StatusPane(kMessagePane) == kRefused; }))
       << "the status bar's message: " << StatusPane(kMessagePane);
   Picture("journey-break-running-refused-key.png");

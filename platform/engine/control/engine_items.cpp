@@ -337,7 +337,10 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     WatchRecord record;
     record.point = std::make_unique<engine::WatchpointRecord>();
     engine::WatchpointRecord &watch = *record.point;
-    if (!environment_of(context, processor, watch.env)) return failure(engine::EngineFailure_NotConnected);
+    // A watched item is read to be set: not while the program runs.
+    if (!environment_of(context, processor, watch.env))
+      return failure(processor && processor->running ? engine::EngineFailure_Running
+                                                     : engine::EngineFailure_NotConnected);
     record.processor = processor;
     watch.expression = static_cast<const char *>(asked->GetExpr1());
     watch.value = static_cast<const char *>(asked->GetExpr2());

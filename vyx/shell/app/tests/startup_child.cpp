@@ -47,6 +47,7 @@
 #include "view_control_requests.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
+#include "window_messages.h"
 
 namespace {
 
