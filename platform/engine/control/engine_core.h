@@ -223,6 +223,10 @@ class EngineCore {
   // stands in the procedure that holds the point's address (and the
   // condition cannot change the program): its failure, else success.
   Outcome check_condition_here(ProcessorRecord &processor, uint32_t address, const std::string &condition);
+  // A breakpoint hit at the stop whose condition cannot be evaluated where
+  // the program stands counts as if the condition held (the toolbox's
+  // rule): the console, which the Output view shows, is told why.
+  void report_unread_condition(ProcessorRecord &processor, const BreakRecord &record, uint32_t pc);
   CDBE_Value *make_value(const engine::ValueFacts &facts, CDBE_Context *context);
   bool environment_of(CDBE_Context *context, ProcessorRecord *&processor, Dbg_Environment &env);
   void fill_value(CDBE_Value &value, ValueRecord &record);

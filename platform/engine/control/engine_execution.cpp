@@ -242,6 +242,7 @@ CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::Sto
       int32_t current = 0;
       if (engine::breakpoint_count(session_, processor.state, record.point, current) == 0)
         entry.first->SetCurrentCount(static_cast<unsigned long>(current));
+      report_unread_condition(processor, record, stop.pc);
       event->AddObject(entry.first);
     }
   } else if (stop.program_state == DbgState_Watchpoint) {

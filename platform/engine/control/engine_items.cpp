@@ -1,6 +1,7 @@
 // Items: values (evaluated, read, written, expanded), registers and their
 // banks, memory blocks, breakpoints and watchpoints, the scope of a context,
 // and the lists an owner's items are asked for by.
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -69,6 +70,22 @@ Outcome EngineCore::check_condition_here(ProcessorRecord &processor, uint32_t ad
   engine::ValueFacts facts;
   int result = engine::evaluate(session_, processor.state, env, condition, facts);
   return result != 0 && !debug_session::is_warning(result) ? toolbox_outcome(result) : Outcome();
+}
+
+void EngineCore::report_unread_condition(ProcessorRecord &processor, const BreakRecord &record, uint32_t pc) {
+  const std::string &condition = record.point.condition;
+  if (condition.empty() || may_change_program(condition)) return;
+  Dbg_Environment env = {};
+  if (engine::current_environment(session_, processor.state, env) != 0) return;
+  engine::ValueFacts facts;
+  int result = engine::evaluate(session_, processor.state, env, condition, facts);
+  if (result == 0 || debug_session::is_warning(result)) return;
+  char address[16];
+  snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(pc));
+  const std::string text = "The condition \"" + condition + "\" of the breakpoint at " + address +
+                           " cannot be evaluated here (" + toolbox_outcome(result).text +
+                           "): the hit counts as if it held.\n";
+  console_.write(text.data(), text.size());
 }
 
 // ------------------------------------------------------------------ contexts and values

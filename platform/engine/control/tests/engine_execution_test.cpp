@@ -17,6 +17,7 @@
 #include <stdio.h>
 
 #include "engine_fixture.h"
+#include "window_harness.h"
 
 namespace engine_control_test {
 namespace {
@@ -390,6 +391,42 @@ TEST_P(EngineExecution, AConditionThatCannotBeReadIsRefusedWithWhy) {
     EXPECT_EQ(made.GetNumEntries(), 0u) << c.condition;
   }
   hand_back(first);
+}
+
+// A condition that fails only at a hit: "10 / i == 5" on line 30, set
+// while the program stands at its entry (not in fill, so not checked),
+// cannot be evaluated at the first hit (i 0): the hit counts as if it held
+// (the program stops there, 0x8088, with i 0), and the console, which the
+// Output view shows, says why.
+TEST_P(EngineExecution, AConditionThatFailsAtAHitStopsAndSaysWhy) {
+  CDBE_SourceLine source(29);
+  CDBE_BreakPoint asked;
+  asked.SetPosition(image_, sample_c(), &source, 1);
+  asked.SetThread(thread());
+  asked.SetTargetCount(1);
+  asked.SetCondition("10 / i == 5");
+  CDBEC_List made;
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
+  CDBE_Index index(0);
+  CQuillet *point = made.GetNextValue(index).GetObject();
+  ASSERT_NE(point, nullptr);
+  sink_.clear();
+  ASSERT_TRUE(stopped_at(run(DBE_METHOD_Go, thread()), point, 0x8088));
+  CDBE_Value *i = evaluate("i");
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->GetData(), 0u);
+  hand_back(i);
+  const std::string said =
+      "The condition \"10 / i == 5\" of the breakpoint at 0x00008088 cannot be evaluated here (Division by "
+      "zero): the hit counts as if it held.\n";
+  auto console = [this] {
+    std::string text;
+    for (const RecordedEvent &event : sink_.events())
+      if (event.kind == EV_IORequest) text += event.text;
+    return text;
+  };
+  EXPECT_TRUE(testkit::pump_until([&] { return console() == said; }, 10000)) << console();
+  hand_back(point);
 }
 
 TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
