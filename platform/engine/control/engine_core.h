@@ -263,6 +263,9 @@ class EngineCore {
   void place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
              std::vector<std::unique_ptr<CDBE_Line>> *lines = nullptr, ImageRecord *in_image = nullptr);
   ImageRecord *image_holding(uint32_t address);
+  // The text of a line of an image's source file (empty when it cannot be
+  // read), from the files read since the thread's positions were last made.
+  std::string line_text(ImageRecord &image, const std::string &file, int32_t line);
 
   // ---- events (engine_events.cpp)
   // Raises an event whose handler the engine waits for (serving the jobs
@@ -291,6 +294,9 @@ class EngineCore {
   EngineConsole console_;
   bool in_run_ = false;      // a run's toolbox call is under way (engine thread)
   std::string kept_output_;  // output printed by the job under way (engine thread)
+  // The lines of the source files the positions' lines were read from, by
+  // table and file; read again at each stop (engine thread).
+  std::map<std::pair<Dbg_SymTable *, std::string>, std::vector<std::string>> line_texts_;
   bool output_raise_queued_ = false;
   std::deque<HeldRequest> held_requests_;  // engine thread
   unsigned long next_held_serial_ = 0;

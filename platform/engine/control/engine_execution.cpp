@@ -424,6 +424,7 @@ void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint
       for (CDBE_File *file : image->files)
         if (file->GetName() == found.file_name) position.SetFile(file);
       auto source = std::make_unique<CDBE_SourceLine>(static_cast<unsigned long>(found.line - 1));
+      source->SetLine(line_text(*image, found.file_name, found.line).c_str());
       position.SetSourceLine(source.get());
       position.SetColumn(found.column);
       position.SetStatement(true);
@@ -435,8 +436,24 @@ void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint
   lines->push_back(std::move(asm_line));
 }
 
+std::string EngineCore::line_text(ImageRecord &image, const std::string &file, int32_t line) {
+  if (!image.table || !image.processor) return std::string();
+  const auto key = std::make_pair(image.table, file);
+  auto found = line_texts_.find(key);
+  if (found == line_texts_.end()) {
+    std::vector<engine::SourceLineFacts> lines;
+    engine::read_source_lines(session_, image.processor->state, image.table, file, 1, INT32_MAX, image.lines, lines);
+    std::vector<std::string> texts;
+    for (const engine::SourceLineFacts &facts : lines) texts.push_back(facts.text);
+    found = line_texts_.emplace(key, std::move(texts)).first;
+  }
+  return line >= 1 && size_t(line) <= found->second.size() ? found->second[size_t(line) - 1] : std::string();
+}
+
 void EngineCore::refresh_thread(ProcessorRecord &processor) {
   CDBE_Thread *thread = processor.thread;
+  // The files are read again: they may have changed since the last stop.
+  line_texts_.clear();
   // The positions of the last stop go: the thread's and its stack entries'.
   std::vector<std::unique_ptr<CDBE_Line>> old_lines;
   old_lines.swap(processor.position_lines);

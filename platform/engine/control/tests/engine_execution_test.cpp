@@ -176,6 +176,9 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   // start-up's entry has none.
   const char *const kTypes[] = {"int $SYMBOL(int count)", "int $SYMBOL()", "$LLSYMBOL"};
   const char *const kParams[] = {"(count = 0x00000004)", "()", ""};
+  // The source line of each entry carries its text (fill stands on line 30,
+  // main on line 38, where it resumes); the start-up's entry has none.
+  const char *const kTexts[] = {"        table[i] = add_point(&pt);", "    int result = fill(4);", nullptr};
   for (size_t i = 0; i < frames.size(); ++i) {
     CDBE_CallStackEntry *entry = static_cast<CDBE_CallStackEntry *>(frames[i]);
     EXPECT_EQ(entry->GetName(), kFrames[i]) << i;
@@ -183,7 +186,13 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
     CString params;
     entry->GetParams(params);
     EXPECT_EQ(params, kParams[i]) << i;
+    if (kTexts[i]) {
+      ASSERT_NE(entry->GetSourceLine(), nullptr) << i;
+      EXPECT_EQ(std::string(static_cast<const char *>(entry->GetSourceLine()->GetLine())), kTexts[i]) << i;
+    }
   }
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  EXPECT_EQ(std::string(static_cast<const char *>(thread()->GetSourceLine()->GetLine())), kTexts[0]);
   EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[1])->GetAsmLine()->GetAddress(), 0x80c8u);
   // fill's variables: locals, then its parameter count.
   std::vector<CQuillet *> variables = list_of(22, frames[0]);
