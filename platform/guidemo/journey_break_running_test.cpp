@@ -264,7 +264,9 @@ TEST_F(BreakRunningJourney, ABreakpointSetWhileTheProgramRunsStopsItByEveryRoad)
       ASSERT_TRUE(vyx_.Await("the point disabled", [&] { return PointShown("Disabled"); }))
           << vyx_.ViewText("Breakpoints");
     }
-    if (!Running()) ASSERT_TRUE(Go());
+    if (!Running()) {
+      ASSERT_TRUE(Go());
+    }
     Picture(std::string("journey-break-running-") + road.name + "-running.png");
     ASSERT_NO_FATAL_FAILURE(SetPointBy(road.road));
     ASSERT_TRUE(vyx_.Await("the stop on the new point", [&] { return SpinLine() == kLoopBody && !Running(); }))

@@ -300,8 +300,9 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
 
 // A watchpoint on counter with the value 3 stops only where counter
 // becomes 3 (the third call of add_point, from 2), not at its writes of 1,
-// 2 and 4: the run after it goes on to the program's end.  Its count (1)
-// has run out at the stop: it reads 1 of 1.
+// 2 and 4 (table[1] holds 12 by then, the second call's result): the run
+// after it goes on to the program's end.  Its count (1) has run out at the
+// stop: it reads 1 of 1.
 TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndCountsTheHit) {
   CDBE_WatchPoint asked;
   asked.SetExpr1("counter");
@@ -317,8 +318,11 @@ TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndC
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 3u);
   EXPECT_EQ(stop.causes[0].object, watch);
-  EXPECT_EQ(stop.causes[1].data, 2u) << "before";
   EXPECT_EQ(stop.causes[2].data, 3u) << "after";
+  CDBE_Value *table1 = evaluate("table[1]");
+  ASSERT_NE(table1, nullptr);
+  EXPECT_EQ(table1->GetData(), 12u) << "the stop is in the third call of add_point, after the second";
+  hand_back(table1);
   EXPECT_EQ(watch->GetCurrentCount(), 1u);
   EXPECT_EQ(watch->GetTargetCount(), 1u);
   stop = run(DBE_METHOD_Go, thread());

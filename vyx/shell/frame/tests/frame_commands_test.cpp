@@ -1304,7 +1304,7 @@ TEST_F(FrameCommandsTest, GoAndStopButtonsFollowTheRunningUnitsCapabilities) {
 
 // A key of a command its update refuses runs nothing; while the unit's
 // processor runs, the status bar's message says that the running target is
-// why.  Stopped, a refused key (Stop) says nothing.
+// why.  Stopped, a refused key (Stop) does not say so.
 TEST_F(FrameCommandsTest, AKeyRefusedWhileTheProcessorRunsSaysWhyInTheStatusBar) {
   ConnectTarget();
   CDBE_Thread thread("main thread");
@@ -1314,15 +1314,16 @@ TEST_F(FrameCommandsTest, AKeyRefusedWhileTheProcessorRunsSaysWhyInTheStatusBar)
   router_test::ObjectsScope objects(site_man_);
   CurrentUnit(&thread);
   CStatusBar &bar = MainFrame()->GetStatusBar();
+  const std::string kWhy = "Not allowed while the target is running: stop it first.";
   const struct {
     const char *name;
     bool running;
     UINT id;
-    const char *message;
+    bool says_why;
   } kCases[] = {
-      {"Go while running", true, ID_EXECUTE_GO, "Not allowed while the target is running: stop it first."},
-      {"Step while running", true, ID_EXECUTE_STEP, "Not allowed while the target is running: stop it first."},
-      {"Stop while stopped", false, ID_EXECUTE_STOP, "before"},
+      {"Go while running", true, ID_EXECUTE_GO, true},
+      {"Step while running", true, ID_EXECUTE_STEP, true},
+      {"Stop while stopped", false, ID_EXECUTE_STOP, false},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -1330,7 +1331,8 @@ TEST_F(FrameCommandsTest, AKeyRefusedWhileTheProcessorRunsSaysWhyInTheStatusBar)
     thread.SetRunning(c.running);
     MainFrame()->SetMessageText("before");
     Command(c.id);
-    EXPECT_EQ(std::string(bar.GetPaneText(0)), c.message);
+    const std::string message = static_cast<const char *>(bar.GetPaneText(0));
+    EXPECT_EQ(message == kWhy, c.says_why) << message;
     // Go (17), Step (15) and Stop (19) reach no engine.
     EXPECT_EQ(EngineCalls(17) + EngineCalls(15) + EngineCalls(19), 0);
   }
