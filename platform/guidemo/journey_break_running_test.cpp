@@ -18,7 +18,8 @@
 // pressed there, a double-click in that line's margin, `break looping.c:7`
 // typed into the Command Line Interface, and last the Breakpoints view,
 // where the point, disabled there before the run, is enabled while it runs
-// (its row selected, Space pressed).  Each time the program stops in spin
+// (its row selected, Space pressed).  Keys are posted to the window with
+// the focus, as the keyboard sends them.  Each time the program stops in spin
 // on line 7: the Backtrace's first row says so and the status bar no longer
 // says "Running Image"; Execute > Delete All Breakpoints then takes the
 // point away for the next road.  A command that stays refused while the
@@ -135,17 +136,17 @@ class BreakRunningJourney : public ::testing::Test {
     vyx_.InputIdle();
   }
 
-  // A key pressed and let go on the keyboard of the debugger's window.
+  // A key pressed and let go in the text of looping.c's window, as the
+  // keyboard sends it to the window with the focus (posted there, so that
+  // no other program's window can take it).
   void PressKey(WORD key) {
-    SetForegroundWindow(vyx_.frame());
-    ASSERT_TRUE(guidemo::wait_for([&] { return GetForegroundWindow() == vyx_.frame(); }, 5000));
-    INPUT keys[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      keys[i].type = INPUT_KEYBOARD;
-      keys[i].ki.wVk = key;
-      keys[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
-    }
-    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+    HWND source = Source();
+    HWND view = source ? guidemo::source_text_view(source) : nullptr;
+    ASSERT_NE(view, nullptr) << "no source window of looping.c";
+    const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    PostMessageA(view, WM_KEYDOWN, key, LPARAM(1 | (scan << 16)));
+    PostMessageA(view, WM_KEYUP, key, LPARAM(1 | (scan << 16) | (3u << 30)));
+    vyx_.InputIdle();
   }
 
   void TypeCommand(const std::string &line) {

@@ -448,21 +448,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // A menu item or an accelerator: a command whose update disables it is
     // not run (its menu item could not be chosen).
     if (nID == 0) return FALSE;
-    CCmdUpdate state;
-    state.m_nID = nID;
-    struct Probe : CCmdUpdate {
-      BOOL m_bEnabled = TRUE;
-      void Enable(BOOL bOn) override {
-        m_bEnabled = bOn;
-        m_bEnableChanged = TRUE;
-      }
-      void SetCheck(int) override {}
-      void SetRadio(BOOL) override {}
-      void SetText(LPCSTR) override {}
-    } probe;
-    probe.m_nID = nID;
-    OnCmdMsg(nID, int(CN_UPDATE_COMMAND_UI), &probe, nullptr);
-    if (!probe.m_bEnabled) {
+    if (!IsCommandEnabled(nID)) {
       OnCommandRefused(nID);
       return TRUE;
     }
@@ -474,6 +460,22 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWnd::OnCommandRefused(UINT) {}
+
+BOOL CWnd::IsCommandEnabled(UINT nID) {
+  struct Probe : CCmdUpdate {
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override {
+      m_bEnabled = bOn;
+      m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCSTR) override {}
+  } probe;
+  probe.m_nID = nID;
+  OnCmdMsg(nID, int(CN_UPDATE_COMMAND_UI), &probe, nullptr);
+  return probe.m_bEnabled;
+}
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT *pResult) {
   NMHDR *pNMHDR = reinterpret_cast<NMHDR *>(lParam);
