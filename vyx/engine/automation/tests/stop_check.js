@@ -80,13 +80,14 @@ for (var round = 0; round < 2; round++) {
   say("stopped in spin, " + (line == 6 || line == 7 ? "in its loop" : "on line " + line));
 }
 
-// The line of the loop's body, held while its handle is used.
+// The line of the loop's body (line 7; the file's lines are counted from
+// 0), held while its handle is used.
 var image = debugger_.Images().Item(0);
 var source = null;
 for (var files = new Enumerator(image.Files()); !files.atEnd(); files.moveNext())
   if (baseName(files.item().Name) == "looping.c") source = files.item();
 if (!source) fail("source file");
-var line7 = source.Lines(7, 1).Item(0);
+var line7 = source.Lines(6, 1).Item(0);
 // Runs the program on and waits until a read is refused: it runs.
 function runOn() {
   unit.Run(false);
