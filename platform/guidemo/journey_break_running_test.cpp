@@ -36,12 +36,11 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "journey_debugger.h"
-#include "looping_program.h"
+#include "looping_journey.h"
 #include "remote_windows.h"
 #include "source_windows.h"
 #include "window_harness.h"
@@ -49,9 +48,6 @@
 namespace journey_break_running_test {
 namespace {
 
-// The status bar's panes: the message, the operation (the busy indicator
-// names what the debugger waits for) and the loaded image's name.
-const int kMessagePane = 0, kOperationPane = 1, kImagePane = 7;
 const char kRunning[] = "Running Image";
 const char kRefused[] = "Not allowed while the target is running: stop it first.";
 const char kMainFrame[] = "main  looping.c  12";
@@ -76,35 +72,11 @@ const RoadCase kRoads[] = {
     {Road::breakpoints_view, "breakpoints-view"},
 };
 
-class BreakRunningJourney : public ::testing::Test {
+class BreakRunningJourney : public guidemo::LoopingJourney {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.MakeFolder("vyx-journey-break-running"));
-    ASSERT_EQ(testkit::sample::write_looping_program(home_.folder()), "");
-    ASSERT_TRUE(vyx_.Launch("-nologo -restore_default"));
-    ASSERT_TRUE(vyx_.Await("the start-up",
-                           [this] { return vyx_.ViewText("Output").find("Simulator") != std::string::npos; }));
-    vyx_.InputIdle();
-  }
+  BreakRunningJourney() : LoopingJourney("vyx-journey-break-running", "journey-break-running-failed.png") {}
 
-  void TearDown() override {
-    vyx_.End();
-    for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((home_.folder() + "\\" + name).c_str());
-  }
-
-  std::string StatusPane(int pane) const {
-    return guidemo::status_pane_text(GetDlgItem(vyx_.frame(), guidemo::kStatusBarId), pane, vyx_.process_id());
-  }
   bool Running() const { return StatusPane(kOperationPane) == kRunning; }
-
-  // The line of looping.c the Backtrace's first row names in spin, 0 when
-  // it names none there.
-  int SpinLine() const {
-    const std::string text = vyx_.ViewText("Backtrace");
-    const std::string spin = "spin  looping.c  ";
-    if (text.compare(0, spin.size(), spin) != 0) return 0;
-    return std::atoi(text.c_str() + spin.size());
-  }
 
   ::testing::AssertionResult Go() {
     vyx_.Command(guidemo::kGoCommand);
@@ -147,14 +119,6 @@ class BreakRunningJourney : public ::testing::Test {
     PostMessageA(view, WM_KEYDOWN, key, LPARAM(1 | (scan << 16)));
     PostMessageA(view, WM_KEYUP, key, LPARAM(1 | (scan << 16) | (3u << 30)));
     vyx_.InputIdle();
-  }
-
-  void TypeCommand(const std::string &line) {
-    HWND input = guidemo::input_line(vyx_.Bar("Command Line Interface"));
-    if (input)
-      guidemo::type_line(input, line);
-    else
-      ADD_FAILURE() << "the Command Line Interface has no input line";
   }
 
   // The Breakpoints view's list.
@@ -215,22 +179,10 @@ class BreakRunningJourney : public ::testing::Test {
       case Road::breakpoints_view: ASSERT_NO_FATAL_FAILURE(ToggleInBreakpointsView()); break;
     }
   }
-
-  void Picture(const std::string &name) { EXPECT_TRUE(vyx_.Picture(name)) << name; }
-
-  guidemo::JourneyHome home_;
-  guidemo::JourneyDebugger vyx_{"journey-break-running-failed.png"};
 };
 
 TEST_F(BreakRunningJourney, ABreakpointSetWhileTheProgramRunsStopsItByEveryRoad) {
-  vyx_.Command(guidemo::kLoadImageCommand);
-  HWND load = vyx_.Dialog("Load Image");
-  ASSERT_NE(load, nullptr) << "File > Load Image showed no dialog";
-  ASSERT_TRUE(vyx_.ChooseFile(load, home_.folder() + "\\looping.elf"));
-  ASSERT_TRUE(vyx_.Await("the image loaded", [&] {
-    const std::string image = StatusPane(kImagePane);
-    return !image.empty() && image != "<No Image>";
-  }));
+  ASSERT_NO_FATAL_FAILURE(LoadLooping());
   ASSERT_TRUE(vyx_.OpenView("Backtrace", guidemo::kBacktraceCommand));
   ASSERT_TRUE(vyx_.OpenView("Command Line Interface", guidemo::kCommandLineCommand));
   ASSERT_TRUE(vyx_.OpenView("Breakpoints", guidemo::kBreakpointsCommand));

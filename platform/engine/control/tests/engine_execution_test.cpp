@@ -68,6 +68,25 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     accept(DBE_METHOD_CreateItem, &expression, &single);
     return single.GetValueOut();
   }
+  // A watchpoint on an expression, with the value it waits for (none when
+  // empty), in the thread's context with count 1: the engine's answer, and
+  // in `made` what it made.
+  ErrorFacts set_watch(const char *expression, const char *value, CDBEC_List &made) {
+    CDBE_WatchPoint asked;
+    asked.SetExpr1(expression);
+    asked.SetExpr2(value);
+    asked.SetContext(thread());
+    asked.SetTargetCount(1);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  }
+  // The same, which the engine sets: the watchpoint, null when none came.
+  CDBE_WatchPoint *watch(const char *expression, const char *value = "") {
+    CDBEC_List made;
+    ErrorFacts answer = set_watch(expression, value, made);
+    EXPECT_TRUE(answer.codes.empty()) << expression;
+    CDBE_Index index(0);
+    return static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  }
   std::vector<CQuillet *> list_of(int id, CQuillet *owner) {
     CDBEC_List list;
     accept(id, owner, &list);
@@ -276,14 +295,7 @@ TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
 }
 
 TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
-  CDBE_WatchPoint asked;
-  asked.SetExpr1("counter");
-  asked.SetContext(thread());
-  asked.SetTargetCount(1);
-  CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
-  CDBE_Index index(0);
-  CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  CDBE_WatchPoint *watch = this->watch("counter");
   ASSERT_NE(watch, nullptr);
   EXPECT_EQ(watch->GetMemoryAddress(), 0xa000u);
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
@@ -304,15 +316,7 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
 // after it goes on to the program's end.  Its count (1) has run out at the
 // stop: it reads 1 of 1.
 TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndCountsTheHit) {
-  CDBE_WatchPoint asked;
-  asked.SetExpr1("counter");
-  asked.SetExpr2("3");
-  asked.SetContext(thread());
-  asked.SetTargetCount(1);
-  CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
-  CDBE_Index index(0);
-  CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  CDBE_WatchPoint *watch = this->watch("counter", "3");
   ASSERT_NE(watch, nullptr);
   EXPECT_EQ(watch->GetCurrentCount(), 0u);
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
@@ -335,15 +339,8 @@ TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndC
 // counter is refused, by its name or by its bytes (an int at 0xa000), with
 // the words of a point that exists; one on another item is set.
 TEST_P(EngineExecution, ASecondWatchpointOnAnItemIsRefused) {
-  auto set = [this](const char *expression, CDBEC_List &made) {
-    CDBE_WatchPoint asked;
-    asked.SetExpr1(expression);
-    asked.SetContext(thread());
-    asked.SetTargetCount(1);
-    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
-  };
-  CDBEC_List first;
-  ASSERT_TRUE(set("counter", first).codes.empty());
+  CDBE_WatchPoint *first = watch("counter");
+  ASSERT_NE(first, nullptr);
   const struct {
     const char *expression;
     bool refused;
@@ -354,7 +351,7 @@ TEST_P(EngineExecution, ASecondWatchpointOnAnItemIsRefused) {
   };
   for (const auto &c : kCases) {
     CDBEC_List made;
-    ErrorFacts answer = set(c.expression, made);
+    ErrorFacts answer = set_watch(c.expression, "", made);
     if (c.refused) {
       ASSERT_EQ(answer.texts.size(), 1u) << c.expression;
       EXPECT_EQ(answer.texts[0], "A point already exists at that position") << c.expression;
@@ -364,7 +361,7 @@ TEST_P(EngineExecution, ASecondWatchpointOnAnItemIsRefused) {
     }
     while (CDBE_Param item = made.GetNextValueOut()) hand_back(item.GetObject());
   }
-  while (CDBE_Param item = first.GetNextValueOut()) hand_back(item.GetObject());
+  hand_back(first);
 }
 
 // A condition is the whole text: text after it is refused as in any
