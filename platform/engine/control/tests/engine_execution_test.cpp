@@ -68,6 +68,17 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     accept(DBE_METHOD_CreateItem, &expression, &single);
     return single.GetValueOut();
   }
+  // A breakpoint on a line of sample.c with a condition, count 1: the
+  // engine's answer, and in `made` what it made.
+  ErrorFacts set_conditional_break(unsigned long line, const char *condition, CDBEC_List &made) {
+    CDBE_SourceLine source(line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    asked.SetCondition(condition);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  }
   // A watchpoint on an expression, with the value it waits for (none when
   // empty), in the thread's context with count 1: the engine's answer, and
   // in `made` what it made.
@@ -387,14 +398,8 @@ TEST_P(EngineExecution, AConditionThatCannotBeReadIsRefusedWithWhy) {
       {30, "10 / i == 5", 0x01104A42ul, "Division by zero"},
   };
   for (const auto &c : kCases) {
-    CDBE_SourceLine source(c.line - 1);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(image_, sample_c(), &source, 1);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    asked.SetCondition(c.condition);
     CDBEC_List made;
-    ErrorFacts refused = error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+    ErrorFacts refused = set_conditional_break(c.line, c.condition, made);
     ASSERT_EQ(refused.codes.size(), 1u) << c.condition;
     EXPECT_EQ(refused.codes[0], c.code) << c.condition;
     EXPECT_EQ(refused.texts[0], c.text) << c.condition;
@@ -409,14 +414,8 @@ TEST_P(EngineExecution, AConditionThatCannotBeReadIsRefusedWithWhy) {
 // (the program stops there, 0x8088, with i 0), and the console, which the
 // Output view shows, says why.
 TEST_P(EngineExecution, AConditionThatFailsAtAHitStopsAndSaysWhy) {
-  CDBE_SourceLine source(29);
-  CDBE_BreakPoint asked;
-  asked.SetPosition(image_, sample_c(), &source, 1);
-  asked.SetThread(thread());
-  asked.SetTargetCount(1);
-  asked.SetCondition("10 / i == 5");
   CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
+  ASSERT_TRUE(set_conditional_break(30, "10 / i == 5", made).codes.empty());
   CDBE_Index index(0);
   CQuillet *point = made.GetNextValue(index).GetObject();
   ASSERT_NE(point, nullptr);
@@ -659,15 +658,7 @@ TEST_P(EngineExecution, AConditionNamesTheLocalsWhereItsBreakpointStands) {
     unsigned long line;
     const char *condition;
   };
-  auto set = [this](const Asked &a, CDBEC_List &made) {
-    CDBE_SourceLine source(a.line - 1);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(image_, sample_c(), &source, 1);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    asked.SetCondition(a.condition);
-    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
-  };
+  auto set = [this](const Asked &a, CDBEC_List &made) { return set_conditional_break(a.line, a.condition, made); };
   CDBEC_List unknown;
   ErrorFacts refused = set({31, "nosuch == 2"}, unknown);
   ASSERT_EQ(refused.codes.size(), 1u);
