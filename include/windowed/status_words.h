@@ -86,16 +86,17 @@ enum tagVIEWCONTROL_STATUS : int {
 
 // ---- the automation members of the target objects
 enum tagAUTO_STATUS : unsigned long {
-  AUTO_ActionRefused = 334,  // the command availability check refused
-  AUTO_NoPosition = 590,     // no position (or context) given
-  AUTO_WrongObject = 846,    // no engine object, or one of the wrong class (a watchpoint's member
-                             // called on a breakpoint, or the other way round)
-  AUTO_NoCollection = 1102,  // a list request failed or a collection was not made
-  AUTO_PointNotKept = 1614,  // an action point set on the target could not be added to the list
-  AUTO_BadRange = 1870,      // a memory size or length outside 1 to AUTO_MaxMemoryRange bytes, or more
-                             // than AUTO_MaxCollection lines asked for
-  AUTO_BadValue = 2126,      // a value the member does not take (a count below 1, a breakpoint size
-                             // other than 0, 16 and 32)
+  AUTO_ActionRefused = 334,   // the command availability check refused
+  AUTO_NoPosition = 590,      // no position (or context) given
+  AUTO_WrongObject = 846,     // no engine object, or one of the wrong class (a watchpoint's member
+                              // called on a breakpoint, or the other way round)
+  AUTO_NoCollection = 1102,   // a list request failed or a collection was not made
+  AUTO_PointNotKept = 1614,   // an action point set on the target could not be added to the list
+  AUTO_BadRange = 1870,       // a memory size or length outside 1 to AUTO_MaxMemoryRange bytes, or more
+                              // than AUTO_MaxCollection lines asked for
+  AUTO_BadValue = 2126,       // a value the member does not take (a count below 1, a breakpoint size
+                              // other than 0, 16 and 32)
+  AUTO_TargetRunning = 2382,  // the command availability refused while the processor runs
 };
 
 // The largest block of target memory an automation member reads, fills or

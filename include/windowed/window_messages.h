@@ -43,6 +43,7 @@ enum : unsigned {
   WM_MAINFRAME_SET_TARGET_CONNECTION = 0x2B6D,
   WM_MAINFRAME_BROADCAST_BEGIN = 0x2B6E,  // a running broadcast begins (sent): a stop's notices, a value edit
   WM_MAINFRAME_BROADCAST_END = 0x2B6F,    // and ends
+  WM_MAINFRAME_QUIT = 0x2B70,  // close asking nothing, running processors stopped (an automation client's quit)
   // The trace view's requests (sent by the GUI thread): wParam and lParam as
   // each names, the answer 1 done and 0 otherwise.
   WM_TRACE_EVALUATE = 0x2B74,        // expression text, address of the word that receives the value

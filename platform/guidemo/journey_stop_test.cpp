@@ -34,12 +34,11 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "journey_debugger.h"
-#include "looping_program.h"
+#include "looping_journey.h"
 #include "png_image.h"
 #include "remote_windows.h"
 #include "source_windows.h"
@@ -48,10 +47,6 @@
 namespace journey_stop_test {
 namespace {
 
-// The status bar's panes: the operation, where the busy indicator names what
-// the debugger waits for, and the loaded image's name ("<No Image>" before a
-// load).
-const int kOperationPane = 1, kImagePane = 7;
 const char kRunning[] = "Running Image";
 const int kContextMarker = 197;
 // The lines of spin's loop in looping.c, and main's first.
@@ -73,42 +68,14 @@ const RoadCase kRoads[] = {
     {Road::command_line, "command-line"},
 };
 
-class StopJourney : public ::testing::Test {
+class StopJourney : public guidemo::LoopingJourney {
  protected:
-  void SetUp() override {
-    // A folder of the run's own: the program and its source, and the
-    // debugger's home, where it keeps its default session.
-    ASSERT_TRUE(home_.MakeFolder("vyx-journey-stop"));
-    const std::string written = testkit::sample::write_looping_program(home_.folder());
-    ASSERT_EQ(written, "");
-    ASSERT_TRUE(vyx_.Launch("-nologo -restore_default"));
-    // The start-up is over when the simulator's banner is in the Output view.
-    ASSERT_TRUE(vyx_.Await("the start-up",
-                           [this] { return vyx_.ViewText("Output").find("Simulator") != std::string::npos; }));
-    vyx_.InputIdle();
-  }
+  StopJourney() : LoopingJourney("vyx-journey-stop", "journey-stop-failed.png") {}
 
-  void TearDown() override {
-    vyx_.End();
-    for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((home_.folder() + "\\" + name).c_str());
-  }
-
-  std::string StatusPane(int pane) const {
-    return guidemo::status_pane_text(GetDlgItem(vyx_.frame(), guidemo::kStatusBarId), pane, vyx_.process_id());
-  }
   std::string Operation() const { return StatusPane(kOperationPane); }
   bool ToolbarStopEnabled() const {
     HWND toolbar = GetDlgItem(vyx_.frame(), guidemo::kExecuteToolbarId);
     return toolbar && (guidemo::send_to(toolbar, TB_GETSTATE, guidemo::kStopCommand, 0) & TBSTATE_ENABLED) != 0;
-  }
-
-  // The line of looping.c the Backtrace's first row names in spin, 0 when
-  // it names none there.
-  int SpinLine() const {
-    const std::string text = vyx_.ViewText("Backtrace");
-    const std::string spin = "spin  looping.c  ";
-    if (text.compare(0, spin.size(), spin) != 0) return 0;
-    return std::atoi(text.c_str() + spin.size());
   }
 
   // The line of the source window of looping.c whose margin shows the most
@@ -189,34 +156,11 @@ class StopJourney : public ::testing::Test {
       case Road::command_line: TypeCommand("stop"); break;
     }
   }
-
-  // Types a line into the Command Line Interface's input line and presses
-  // Enter.
-  void TypeCommand(const std::string &line) {
-    HWND input = guidemo::input_line(vyx_.Bar("Command Line Interface"));
-    if (input)
-      guidemo::type_line(input, line);
-    else
-      ADD_FAILURE() << "the Command Line Interface has no input line";
-  }
-
-  void Picture(const std::string &name) { EXPECT_TRUE(vyx_.Picture(name)) << name; }
-
-  guidemo::JourneyHome home_;
-  guidemo::JourneyDebugger vyx_{"journey-stop-failed.png"};
 };
 
 TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   // File > Load Image, the image's full path typed into the file-name box.
-  vyx_.Command(guidemo::kLoadImageCommand);
-  HWND load = vyx_.Dialog("Load Image");
-  ASSERT_NE(load, nullptr) << "File > Load Image showed no dialog";
-  ASSERT_TRUE(vyx_.ChooseFile(load, home_.folder() + "\\looping.elf"));
-  // The image's name (its path, shortened) in the status bar: loaded.
-  ASSERT_TRUE(vyx_.Await("the image loaded", [&] {
-    const std::string image = StatusPane(kImagePane);
-    return !image.empty() && image != "<No Image>";
-  }));
+  ASSERT_NO_FATAL_FAILURE(LoadLooping());
   ASSERT_TRUE(vyx_.OpenView("Backtrace", guidemo::kBacktraceCommand));
   ASSERT_TRUE(vyx_.OpenView("Command Line Interface", guidemo::kCommandLineCommand));
 

@@ -76,11 +76,12 @@ Dbg_Environment *condition_scope(DbgProcessorState *state, const DbgBreakPositio
   return scope;
 }
 
+// The whole text is the condition: text after a complete expression ("i ==
+// 2 junk") is refused as it is in an expression, never ignored.
 int parse_condition(DbgProcessorState *state, const DbgBreakPosition *position, char *text, Dbg_Expr **tree) {
   Dbg_Environment scope = {};
   Dbg_Environment *env = condition_scope(state, position, &scope);
-  char *end = nullptr;
-  return Dbg_ParseExpr(state, env, text, &end, tree, DbgParse_HeapNodes);
+  return Dbg_ParseExprCheckEnd(state, env, text, tree, DbgParse_HeapNodes);
 }
 
 void free_expr(Dbg_Expr *tree) { Dbg_FreeExpr(tree); }

@@ -21,14 +21,34 @@ constexpr unsigned long kStartedDefaultThread = CDBE_Thread::kDefaultThread | CD
 // simulator's that the thread's properties name).
 constexpr unsigned long kVectorCatchCapability = 0x400000;
 // What a thread of the simulator allows while it runs, by the capability
-// indexes the debugger's commands need: stopping it (68) and closing the
-// debugger (56), which stops it first.  A stop request is answered on the
-// caller's thread while the engine thread runs the target; every other
-// request that needs a capability reads or changes the target, which the
-// run holds until it stops (a request the run pauses for finds the target
-// running), so none of them is allowed while the target runs.
+// indexes the debugger's commands need, each with its word:
+// - stopping it (68) and closing the debugger (56), which stops it first,
+//   word 1: a stop request is answered on the caller's thread while the
+//   engine thread runs the target;
+// - setting, clearing, enabling and disabling breakpoints (0, 30, 34 and
+//   38, what Toggle Breakpoint, the Breakpoints view and the automation's
+//   changes of a point need), word 2: served by the engine thread in a
+//   pause of the run, the target standing still, after which the run goes
+//   on.  The word is not 1 because the target itself does nothing while it
+//   runs: the debugger reads 1 as a target that goes on without it, and
+//   asks whether to leave it running when it closes.
+// Every other request that needs a capability reads or changes the target
+// as the program stands, or moves it, which the run holds until it stops,
+// so none of them is allowed while the target runs.
 constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
-constexpr int kAllowedWhileRunning[] = {kCapabilityExit, kCapabilityStop};
+constexpr unsigned short kServedAsItRuns = 1, kServedInAPause = 2;
+struct AllowedWhileRunning {
+  int capability;
+  unsigned short word;
+};
+constexpr AllowedWhileRunning kAllowedWhileRunning[] = {
+    {kCapabilityExit, kServedAsItRuns},
+    {kCapabilityStop, kServedAsItRuns},
+    {0, kServedInAPause},
+    {30, kServedInAPause},
+    {34, kServedInAPause},
+    {38, kServedInAPause},
+};
 
 // The guard of the records the engine hands out: the caller's thread makes
 // and keeps its errors while the engine thread works on the rest.
@@ -387,7 +407,8 @@ void EngineCore::describe_target() {
     thread->SetCapabilities(kVectorCatchCapability);
     thread->SetProcessorMode(DBE_PROCESSOR_Qor);
     record->options = new CDBE_LocalOptions(thread);
-    for (int capability : kAllowedWhileRunning) record->options->RT_AllowedWhileRunning[capability] = 1;
+    for (const AllowedWhileRunning &allowed : kAllowedWhileRunning)
+      record->options->RT_AllowedWhileRunning[allowed.capability] = allowed.word;
     thread->SetLocalOptions(record->options);
     record->scope = new CDBE_VariableScope;
     record->scope->SetThread(thread);

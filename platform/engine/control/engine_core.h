@@ -235,6 +235,14 @@ class EngineCore {
   Outcome write_memory(CDBE_Memory *memory);
   Outcome create_point(CQuillet *point, CQuillet *out);
   Outcome update_point(CQuillet *point);
+  // A breakpoint's condition evaluated where the program stands, when it
+  // stands in the procedure that holds the point's address (and the
+  // condition cannot change the program): its failure, else success.
+  Outcome check_condition_here(ProcessorRecord &processor, uint32_t address, const std::string &condition);
+  // A breakpoint hit at the stop whose condition cannot be evaluated where
+  // the program stands counts as if the condition held (the toolbox's
+  // rule): the console, which the Output view shows, is told why.
+  void report_unread_condition(ProcessorRecord &processor, const BreakRecord &record, uint32_t pc);
   CDBE_Value *make_value(const engine::ValueFacts &facts, CDBE_Context *context);
   bool environment_of(CDBE_Context *context, ProcessorRecord *&processor, Dbg_Environment &env);
   void fill_value(CDBE_Value &value, ValueRecord &record);
@@ -271,6 +279,9 @@ class EngineCore {
   void place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
              std::vector<std::unique_ptr<CDBE_Line>> *lines = nullptr, ImageRecord *in_image = nullptr);
   ImageRecord *image_holding(uint32_t address);
+  // The text of a line of an image's source file (empty when it cannot be
+  // read), from the files read since the thread's positions were last made.
+  std::string line_text(ImageRecord &image, const std::string &file, int32_t line);
 
   // ---- events (engine_events.cpp)
   // Raises an event whose handler the engine waits for (serving the jobs
@@ -299,6 +310,9 @@ class EngineCore {
   EngineConsole console_;
   bool in_run_ = false;      // a run's toolbox call is under way (engine thread)
   std::string kept_output_;  // output printed by the job under way (engine thread)
+  // The lines of the source files the positions' lines were read from, by
+  // table and file; read again at each stop (engine thread).
+  std::map<std::pair<Dbg_SymTable *, std::string>, std::vector<std::string>> line_texts_;
   bool output_raise_queued_ = false;
   std::deque<HeldRequest> held_requests_;  // engine thread
   unsigned long next_held_serial_ = 0;

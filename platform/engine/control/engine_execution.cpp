@@ -242,12 +242,16 @@ CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::Sto
       int32_t current = 0;
       if (engine::breakpoint_count(session_, processor.state, record.point, current) == 0)
         entry.first->SetCurrentCount(static_cast<unsigned long>(current));
+      report_unread_condition(processor, record, stop.pc);
       event->AddObject(entry.first);
     }
   } else if (stop.program_state == DbgState_Watchpoint) {
     for (auto &entry : watchpoints_) {
       engine::WatchpointRecord &watch = *entry.second.point;
       if (entry.second.processor != &processor || !watch.hit) continue;
+      // The toolbox tells of a hit when its count has run out: the count's
+      // hits are all in.
+      entry.first->SetCurrentCount(static_cast<unsigned long>(watch.count > 0 ? watch.count : 1));
       event->AddObject(entry.first);
       // The value before the hit and the value now, as values of the watched expression.
       std::vector<uint8_t> before = watch.last_bytes;
@@ -420,6 +424,7 @@ void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint
       for (CDBE_File *file : image->files)
         if (file->GetName() == found.file_name) position.SetFile(file);
       auto source = std::make_unique<CDBE_SourceLine>(static_cast<unsigned long>(found.line - 1));
+      source->SetLine(line_text(*image, found.file_name, found.line).c_str());
       position.SetSourceLine(source.get());
       position.SetColumn(found.column);
       position.SetStatement(true);
@@ -431,8 +436,24 @@ void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint
   lines->push_back(std::move(asm_line));
 }
 
+std::string EngineCore::line_text(ImageRecord &image, const std::string &file, int32_t line) {
+  if (!image.table || !image.processor) return std::string();
+  const auto key = std::make_pair(image.table, file);
+  auto found = line_texts_.find(key);
+  if (found == line_texts_.end()) {
+    std::vector<engine::SourceLineFacts> lines;
+    engine::read_source_lines(session_, image.processor->state, image.table, file, 1, INT32_MAX, image.lines, lines);
+    std::vector<std::string> texts;
+    for (const engine::SourceLineFacts &facts : lines) texts.push_back(facts.text);
+    found = line_texts_.emplace(key, std::move(texts)).first;
+  }
+  return line >= 1 && size_t(line) <= found->second.size() ? found->second[size_t(line) - 1] : std::string();
+}
+
 void EngineCore::refresh_thread(ProcessorRecord &processor) {
   CDBE_Thread *thread = processor.thread;
+  // The files are read again: they may have changed since the last stop.
+  line_texts_.clear();
   // The positions of the last stop go: the thread's and its stack entries'.
   std::vector<std::unique_ptr<CDBE_Line>> old_lines;
   old_lines.swap(processor.position_lines);

@@ -1,6 +1,7 @@
 // Items: values (evaluated, read, written, expanded), registers and their
 // banks, memory blocks, breakpoints and watchpoints, the scope of a context,
 // and the lists an owner's items are asked for by.
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -27,7 +28,65 @@ unsigned long long data_of(const uint32_t *words, uint32_t count) {
   return uint64_t(words[0]) | (count > 1 ? uint64_t(words[1]) << 32 : 0);
 }
 
+bool name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A condition whose evaluation may change the program: an assignment (a
+// "=" that is no comparison), an increment or decrement, or a call (a name
+// followed by "(").  It is never evaluated only to check it.
+bool may_change_program(const std::string &condition) {
+  for (size_t i = 0; i < condition.size(); ++i) {
+    const char c = condition[i], before = i > 0 ? condition[i - 1] : ' ';
+    const char after = i + 1 < condition.size() ? condition[i + 1] : ' ';
+    if (c == '=' && after != '=' && before != '=' && before != '!' && before != '<' && before != '>') return true;
+    if ((c == '+' || c == '-') && after == c) return true;
+    if (c == '(') {
+      size_t j = i;
+      while (j > 0 && condition[j - 1] == ' ') --j;
+      if (j > 0 && name_character(condition[j - 1])) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+Outcome EngineCore::check_condition_here(ProcessorRecord &processor, uint32_t address,
+                                         const std::string &condition) {
+  if (condition.empty() || processor.running || may_change_program(condition) ||
+      !session_.toolbox().has(Export::Dbg_AddressToProcPos))
+    return Outcome();
+  uint32_t pc = 0;
+  if (engine::read_pc(session_, processor.state, pc) != 0) return Outcome();
+  Dbg_ProcPos here = {}, there = {};
+  auto procedure_at = session_.toolbox().get<Export::Dbg_AddressToProcPos>();
+  if (procedure_at(processor.state, pc, &here) != 0 || procedure_at(processor.state, address, &there) != 0 ||
+      !here.procedure_name || !there.procedure_name || here.table != there.table ||
+      strcmp(here.procedure_name, there.procedure_name) != 0)
+    return Outcome();
+  Dbg_Environment env = {};
+  if (engine::current_environment(session_, processor.state, env) != 0) return Outcome();
+  engine::ValueFacts facts;
+  int result = engine::evaluate(session_, processor.state, env, condition, facts);
+  return result != 0 && !debug_session::is_warning(result) ? toolbox_outcome(result) : Outcome();
+}
+
+void EngineCore::report_unread_condition(ProcessorRecord &processor, const BreakRecord &record, uint32_t pc) {
+  const std::string &condition = record.point.condition;
+  if (condition.empty() || may_change_program(condition)) return;
+  Dbg_Environment env = {};
+  if (engine::current_environment(session_, processor.state, env) != 0) return;
+  engine::ValueFacts facts;
+  int result = engine::evaluate(session_, processor.state, env, condition, facts);
+  if (result == 0 || debug_session::is_warning(result)) return;
+  char address[16];
+  snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(pc));
+  const std::string text = "The condition \"" + condition + "\" of the breakpoint at " + address +
+                           " cannot be evaluated here (" + toolbox_outcome(result).text +
+                           "): the hit counts as if it held.\n";
+  console_.write(text.data(), text.size());
+}
 
 // ------------------------------------------------------------------ contexts and values
 
@@ -255,6 +314,10 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     record.point.address = address;
     record.point.count = static_cast<int32_t>(asked->GetTargetCount() ? asked->GetTargetCount() : 1);
     record.point.condition = static_cast<const char *>(asked->GetCondition());
+    // Where the program stands in the point's procedure, a condition is
+    // checked now: one that cannot be evaluated there is refused with why.
+    Outcome checked = check_condition_here(*processor, address, record.point.condition);
+    if (!checked.ok()) return checked;
     record.point.enabled = asked->GetState() != PointDisabled;
     if (position->GetSourceLine() && position->GetFile() && CQuillet::IsLiveObject(position->GetFile())) {
       record.image = image_of_file(position->GetFile(), record.file);
@@ -291,9 +354,13 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     WatchRecord record;
     record.point = std::make_unique<engine::WatchpointRecord>();
     engine::WatchpointRecord &watch = *record.point;
-    if (!environment_of(context, processor, watch.env)) return failure(engine::EngineFailure_NotConnected);
+    // A watched item is read to be set: not while the program runs.
+    if (!environment_of(context, processor, watch.env))
+      return failure(processor && processor->running ? engine::EngineFailure_Running
+                                                     : engine::EngineFailure_NotConnected);
     record.processor = processor;
     watch.expression = static_cast<const char *>(asked->GetExpr1());
+    watch.value = static_cast<const char *>(asked->GetExpr2());
     watch.count = static_cast<int32_t>(asked->GetTargetCount() ? asked->GetTargetCount() : 1);
     watch.condition = static_cast<const char *>(asked->GetCondition());
     watch.enabled = asked->GetState() != PointDisabled;
@@ -305,6 +372,27 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     if (asked->GetForcedSize() && facts.address_valid &&
         !engine::address_watch_expression(facts.address, uint32_t(asked->GetForcedSize()), watch.expression))
       return failure(engine::EngineFailure_WrongObject);
+    // One watchpoint watches one item, as one breakpoint holds one place: a
+    // second on the same expression, or on the same bytes, is refused.
+    const uint32_t size = asked->GetForcedSize() ? uint32_t(asked->GetForcedSize()) : facts.size;
+    for (auto &entry : watchpoints_) {
+      if (entry.second.processor != processor) continue;
+      const CDBE_WatchPoint *other = entry.first;
+      const uint32_t other_size =
+          uint32_t(other->GetForcedSize() ? other->GetForcedSize() : other->GetNaturalSize());
+      const bool same_bytes = facts.address_valid && other->GetLocationFlags() == CDBE_WatchPoint::kMemoryLocation &&
+                              other->GetMemoryAddress() == facts.address && other_size == size;
+      if (same_bytes || entry.second.point->expression == watch.expression)
+        return failure(engine::EngineFailure_PointExists);
+    }
+    // The condition and the value are checked where the watched item is
+    // read: one that cannot be evaluated there is refused with why.
+    for (const std::string *text : {&watch.condition, &watch.value}) {
+      if (text->empty() || may_change_program(*text)) continue;
+      engine::ValueFacts checked;
+      int result = engine::evaluate(session_, processor->state, watch.env, *text, checked);
+      if (result != 0 && !debug_session::is_warning(result)) return toolbox_outcome(result);
+    }
     outcome = toolbox_outcome(engine::set_watchpoint(session_, processor->state, watch));
     if (!outcome.ok()) return outcome;
     CDBE_WatchPoint *made = new CDBE_WatchPoint;

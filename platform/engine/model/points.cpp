@@ -200,8 +200,9 @@ int set_watchpoint(const Session &session, DbgProcessorState *state, WatchpointR
   if (!point.enabled) return read_watched(session, state, point);
   int number = 0;
   int result = session.toolbox().get<Export::Dbgcpp_SetWatchPoint_H>()(
-      state, &point.env, point.expression.c_str(), nullptr, point.count > 0 ? point.count : 1,
-      point.condition.empty() ? nullptr : point.condition.c_str(), watch_hit, &point, &number);
+      state, &point.env, point.expression.c_str(), point.value.empty() ? nullptr : point.value.c_str(),
+      point.count > 0 ? point.count : 1, point.condition.empty() ? nullptr : point.condition.c_str(), watch_hit,
+      &point, &number);
   if (result != 0 && !debug_session::is_warning(result)) return result;
   point.number = number;
   read_watched(session, state, point);

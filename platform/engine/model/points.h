@@ -68,6 +68,7 @@ void spread_over_function(const Session &session, DbgProcessorState *state, cons
 struct WatchpointRecord {
   std::string expression;  // what is watched: an expression, or "*(type *)address" of an address and size
   Dbg_Environment env = {};
+  std::string value;  // the value a change must reach to be a hit; empty: any change
   int32_t count = 1;
   std::string condition;
   bool enabled = true;

@@ -91,6 +91,11 @@ class FW_API CFrameWnd : public CWnd {
   virtual void OnSetPreviewMode(BOOL bPreview, void *pState);
   virtual HACCEL GetDefaultAccelerator();
   void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+  // A key of the accelerator table: its command, sent to the frame; a key
+  // whose command the update refuses (the system would drop it, its menu
+  // item being grey) goes to OnCommandRefused instead.  TRUE when the key
+  // was the table's.
+  BOOL TranslateCommandKey(HACCEL hAccel, MSG *pMsg);
 
   afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
   afx_msg void OnDestroy();

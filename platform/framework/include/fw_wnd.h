@@ -127,6 +127,12 @@ class FW_API CWnd : public CCmdTarget {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // A command from a menu or an accelerator key that its update disables:
+  // it is not run, and the window may say why (nothing by default).
+  virtual void OnCommandRefused(UINT nID);
+  // Whether the command's update (CN_UPDATE_COMMAND_UI through OnCmdMsg)
+  // leaves it enabled; a command that no update handles is.
+  BOOL IsCommandEnabled(UINT nID);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult);
   // A message the parent got from this control, offered to this control's
   // reflected entries first; TRUE when one took it.

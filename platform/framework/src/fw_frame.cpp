@@ -333,10 +333,42 @@ void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
 
 HACCEL CFrameWnd::GetDefaultAccelerator() { return m_hAccelTable; }
 
+namespace {
+
+// The command of the accelerator table's entry that a key press matches
+// (its virtual key and the shift, control and alt keys held), 0 when none.
+UINT AcceleratorCommand(HACCEL hAccel, const MSG &msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return 0;
+  int count = ::CopyAcceleratorTableA(hAccel, nullptr, 0);
+  if (count <= 0) return 0;
+  std::vector<ACCEL> entries(static_cast<size_t>(count));
+  count = ::CopyAcceleratorTableA(hAccel, entries.data(), count);
+  const BYTE held = BYTE((::GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0) |
+                         (::GetKeyState(VK_CONTROL) < 0 ? FCONTROL : 0) | (::GetKeyState(VK_MENU) < 0 ? FALT : 0));
+  for (int i = 0; i < count; i++) {
+    const ACCEL &entry = entries[static_cast<size_t>(i)];
+    if ((entry.fVirt & FVIRTKEY) && entry.key == msg.wParam && (entry.fVirt & (FSHIFT | FCONTROL | FALT)) == held)
+      return entry.cmd;
+  }
+  return 0;
+}
+
+}  // namespace
+
+BOOL CFrameWnd::TranslateCommandKey(HACCEL hAccel, MSG *pMsg) {
+  if (!hAccel) return FALSE;
+  if (UINT nID = AcceleratorCommand(hAccel, *pMsg)) {
+    if (::IsWindowEnabled(m_hWnd) && !IsCommandEnabled(nID)) {
+      OnCommandRefused(nID);
+      return TRUE;
+    }
+  }
+  return ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg);
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG *pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
-    HACCEL hAccel = GetDefaultAccelerator();
-    if (hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg)) return TRUE;
+    if (TranslateCommandKey(GetDefaultAccelerator(), pMsg)) return TRUE;
   }
   return CWnd::PreTranslateMessage(pMsg);
 }
@@ -571,8 +603,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG *pMsg) {
   CMDIChildWnd *pActive = MDIGetActive();
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
-    if (pActive && pActive->m_hAccelShared && ::TranslateAcceleratorA(m_hWnd, pActive->m_hAccelShared, pMsg))
-      return TRUE;
+    if (pActive && TranslateCommandKey(pActive->m_hAccelShared, pMsg)) return TRUE;
     if (::TranslateMDISysAccel(m_hWndMDIClient, pMsg)) return TRUE;
   }
   return CFrameWnd::PreTranslateMessage(pMsg);

@@ -448,26 +448,33 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // A menu item or an accelerator: a command whose update disables it is
     // not run (its menu item could not be chosen).
     if (nID == 0) return FALSE;
-    CCmdUpdate state;
-    state.m_nID = nID;
-    struct Probe : CCmdUpdate {
-      BOOL m_bEnabled = TRUE;
-      void Enable(BOOL bOn) override {
-        m_bEnabled = bOn;
-        m_bEnableChanged = TRUE;
-      }
-      void SetCheck(int) override {}
-      void SetRadio(BOOL) override {}
-      void SetText(LPCSTR) override {}
-    } probe;
-    probe.m_nID = nID;
-    OnCmdMsg(nID, int(CN_UPDATE_COMMAND_UI), &probe, nullptr);
-    if (!probe.m_bEnabled) return TRUE;
+    if (!IsCommandEnabled(nID)) {
+      OnCommandRefused(nID);
+      return TRUE;
+    }
     nCode = CN_COMMAND;
   } else {
     if (ReflectLastMsg(hWndCtrl)) return TRUE;  // the control took its own notification
   }
   return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+void CWnd::OnCommandRefused(UINT) {}
+
+BOOL CWnd::IsCommandEnabled(UINT nID) {
+  struct Probe : CCmdUpdate {
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override {
+      m_bEnabled = bOn;
+      m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCSTR) override {}
+  } probe;
+  probe.m_nID = nID;
+  OnCmdMsg(nID, int(CN_UPDATE_COMMAND_UI), &probe, nullptr);
+  return probe.m_bEnabled;
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT *pResult) {

@@ -44,6 +44,7 @@ const CodeText kCodeTexts[] = {
     {2054, "The object is not an image."},
     {2126, "The value is not one the member takes (a count from 1, a breakpoint size of 0, 16 or 32)."},
     {2113, "The debug engine reported a warning."},
+    {2382, "Not allowed while the target is running: stop it first."},
     {2369, "The debug engine reported a warning about the target."},
     {2566, "There is no unit or position."},
     {2626, "The debug engine could not complete the request."},

@@ -5,6 +5,7 @@
 
 #include "dbg_errors.h"
 #include "eval_internal.h"
+#include "parse_internal.h"
 #include "print_elements.h"
 #include "value_ops.h"
 
@@ -59,6 +60,9 @@ void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *
   const DbgMemberRecord *member = nullptr;
   uint32_t base_offset = 0;
   int result = dbg_find_member(ctx->state, &object->type, text, nullptr, &member, &base_offset);
+  // A member the type does not have is named in the failure's text ("No
+  // such field: z").
+  if (result == ErrMess_BadField) expr_set_error_detail(ctx->state, text, strlen(text));
   if (result != 0) eval_fail(result);
 
   Dbg_Value prepared = prepared_object(ctx, *object);

@@ -30,12 +30,11 @@ Dbg_Buf *reset_fallback_buffer() {
 
 // Codes whose text is followed by the controller's parse-error detail.
 bool takes_parse_detail(int code) {
-  static const int codes[] = {ErrMess_ExprNotFound,         ErrMess_ExprUnexpected,
-                              ErrMess_ExprOutOfStore,       ErrMess_EscapedChar,
-                              ErrMess_CharConstant,         ErrMess_UnclosedString,
-                              ErrMess_NotIntegralType,      ErrMess_BadNumber,
-                              ErrMess_PP_TooManyArgs,       ErrMess_PP_TooFewArgs,
-                              ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep};
+  static const int codes[] = {
+      ErrMess_ExprNotFound,   ErrMess_ExprUnexpected, ErrMess_ExprOutOfStore,       ErrMess_EscapedChar,
+      ErrMess_CharConstant,   ErrMess_UnclosedString, ErrMess_NotIntegralType,      ErrMess_BadNumber,
+      ErrMess_PP_TooManyArgs, ErrMess_PP_TooFewArgs,  ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep,
+      ErrMess_BadField};
   for (int listed : codes)
     if (listed == code) return true;
   return false;

@@ -107,7 +107,7 @@ BOOL CActionPt::SetEnabled(BOOL bEnable) {
   if (matches) return TRUE;
   CDBE_Thread *thread = point->GetThread();
   if (!thread) return MemberFailed(AUTO_NoPosition);
-  if (!ChangeAllowed(thread)) return MemberFailed(AUTO_ActionRefused);
+  if (!ChangeAllowed(thread)) return MemberFailed(RefusalStatus(thread));
   int before = m_nState;
   ToggleEnabled();
   if (m_nState == before) return MemberFailed(AUTO_ActionRefused);
@@ -171,7 +171,7 @@ void CActionPt::Remove() {
   if (!point) return;
   CDBE_Thread *thread = point->GetThread();
   if (!thread || !ChangeAllowed(thread)) {
-    ReportAutoError(AUTO_ActionRefused);
+    ReportAutoError(RefusalStatus(thread));
     return;
   }
   if (CActionPtList *list = List()) list->Remove(this);

@@ -48,8 +48,12 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
   unsigned long status = point->CreateOnEngine(&results);
   if (status_out) *status_out = status;
 
+  // A watchpoint on an item that has one is refused with the engine's
+  // words, as any other failure: the question of a line that has a
+  // breakpoint is not its.
+  const bool breakpoint = point->GetKind() == CActionPt::kBreakPoint;
   if (CreateFailed(status)) {
-    if (status == kEnginePointAtPosition) {
+    if (status == kEnginePointAtPosition && breakpoint) {
       if (flags & kReplaceExisting) {
         replaced = RemoveSamePosition(point) != FALSE;
       } else if (messages) {
@@ -61,7 +65,7 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
         else if (VYXMessageBox(IDS_APT_REMOVE_EXISTING, MB_YESNO) == IDYES)
           replaced = RemoveSamePosition(point) != FALSE;
       }
-    } else if (status == kEnginePointExists) {
+    } else if (status == kEnginePointExists && breakpoint) {
       if (flags & kReplaceExisting) {
         replaced = RemoveSamePosition(point) != FALSE;
       } else {

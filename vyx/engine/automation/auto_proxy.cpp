@@ -19,6 +19,7 @@
 #include "status_words.h"
 #include "target_objects.h"
 #include "unit.h"
+#include "window_messages.h"
 
 using namespace objects_auto;
 
@@ -187,8 +188,10 @@ LPDISPATCH CTEV3AutoProxy::GetCurrentThread() { return DispatchOf(CurrentUnit())
 
 // ------------------------------------------------------------------ main frame
 
+// A script that quits is not there to answer questions: the debugger closes
+// as the user closes it, but stops a running program and asks nothing.
 void CTEV3AutoProxy::QuitDebugger() {
-  if (IAutomationFrame *frame = Frame()) frame->PostFrameMessage(WM_CLOSE);
+  if (IAutomationFrame *frame = Frame()) frame->PostFrameMessage(WM_MAINFRAME_QUIT);
 }
 
 BOOL CTEV3AutoProxy::AddSourceDir(LPCSTR lpszList, long nPosition) {

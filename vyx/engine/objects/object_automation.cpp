@@ -55,8 +55,12 @@ bool ActionAllowed(int action, CTargetObj *object, CDBE_Thread *thread) {
   ITargetObjectHost *host = GetTargetObjectHost();
   ICommandAvailability *state = host ? host->GetCommandState() : nullptr;
   if (state && state->IsActionEnabled(action, object, thread ? thread->GetParent() : nullptr)) return true;
-  ReportAutoError(AUTO_ActionRefused);
+  ReportAutoError(RefusalStatus(thread));
   return false;
+}
+
+unsigned long RefusalStatus(const CDBE_Thread *thread) {
+  return thread && thread->IsRunning() ? AUTO_TargetRunning : AUTO_ActionRefused;
 }
 
 CQuillet *ResolveHandle(long handle, tagQuilletClass tag) {

@@ -38,9 +38,12 @@ BSTR TextResult(const char *text);
 IEngineRequests *Router();
 IObjectSite *SiteMan();
 // The command availability for the object and the thread's processor; a
-// refusal (or no command availability object) is reported as
-// AUTO_ActionRefused.
+// refusal (or no command availability object) is reported with
+// RefusalStatus.
 bool ActionAllowed(int action, CTargetObj *object, CDBE_Thread *thread);
+// The status of a refused action: AUTO_TargetRunning while the thread
+// runs (the refusal's reason), else AUTO_ActionRefused.
+unsigned long RefusalStatus(const CDBE_Thread *thread);
 // The live engine object of a handle number when it has the class tag; null
 // for 0, a dead handle or another class.
 CQuillet *ResolveHandle(long handle, tagQuilletClass tag);

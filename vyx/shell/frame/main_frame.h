@@ -303,6 +303,10 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   afx_msg void OnUpdateCommandUI(CCmdUpdate *pCmdUI);
   // Whether an id has a row of the update's table.
   static bool HasUpdateRow(UINT nID);
+  // A key (or a posted command) whose update refused it: while a
+  // processor runs, the status bar's message says that the running target
+  // is why.
+  void OnCommandRefused(UINT nID) override;
 
   // The command handlers (tests call those the update disables directly).
   afx_msg void OnLoadImage();
@@ -482,6 +486,9 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   afx_msg LRESULT OnReconfigureTarget(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCloseRetry(WPARAM wParam, LPARAM lParam);
+  // An automation client's quit: the close asks no question (for good: a
+  // close the connection puts off is retried unasked too).
+  afx_msg LRESULT OnQuit(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRequestDone(WPARAM wParam, LPARAM lParam);
   // Session requests (IFrameSessions).
   afx_msg LRESULT OnLoadSessionRequest(WPARAM wParam, LPARAM lParam);
@@ -549,6 +556,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   // ---- polling
   CDBE_Thread *m_pPolledThread = nullptr;
   int m_bCloseRetryPending = 0;  // the close retry's timer runs
+  int m_bCloseUnasked = 0;       // an automation client asked to quit
 };
 
 #endif

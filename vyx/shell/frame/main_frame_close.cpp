@@ -84,11 +84,12 @@ int CMainFrame::QueryCloseWhileBusy() {
   CUnit *unit = nullptr;
   while (m_pSiteMan->GetNextUnit(position, unit) == SITEMAN_Ok) {
     if (IsLoading(unit)) {
-      int yes = VYXMessageBox(IDS_LOADING_ON_CLOSE, MB_YESNO, UINT(-1)) == IDYES ? 1 : 0;
+      int yes = m_bCloseUnasked || VYXMessageBox(IDS_LOADING_ON_CLOSE, MB_YESNO, UINT(-1)) == IDYES ? 1 : 0;
       if (CRouter *router = m_pApp->GetRouter()) router->SetShuttingDown(yes);
       return yes;
     }
-    if (IsRunning(unit)) return VYXMessageBox(IDS_RUNNING_ON_CLOSE, MB_YESNO, UINT(-1)) == IDYES ? 1 : 0;
+    if (IsRunning(unit))
+      return m_bCloseUnasked || VYXMessageBox(IDS_RUNNING_ON_CLOSE, MB_YESNO, UINT(-1)) == IDYES ? 1 : 0;
   }
   return 1;
 }
@@ -110,7 +111,7 @@ int CMainFrame::StopRunningProcessors(int bClosing) {
     if (!IsRunning(unit)) continue;
 
     bool wanted = true;
-    if (m_bCapabilityFlag || m_bStopQuestion[0] || m_bStopQuestion[1]) {
+    if (!m_bCloseUnasked && (m_bCapabilityFlag || m_bStopQuestion[0] || m_bStopQuestion[1])) {
       CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
       CString format, text;
       format.LoadString(IDS_STOP_ON_CLOSE);
@@ -162,6 +163,11 @@ void CMainFrame::TerminateDebugger() { vyx_shell_host::terminate_process(0); }
 // the connection can see the retry and give up; then the frame closes
 // through its close handling.  So it is while the program's start-up still
 // runs, which goes on with the frame after its waits.
+LRESULT CMainFrame::OnQuit(WPARAM, LPARAM) {
+  m_bCloseUnasked = 1;
+  return OnCloseRetry(0, 0);
+}
+
 LRESULT CMainFrame::OnCloseRetry(WPARAM, LPARAM) {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
   if ((router && router->IsConnectInProgress()) || (m_pApp && m_pApp->IsStarting())) {

@@ -11,7 +11,9 @@
 #include "main_frame.h"
 #include "site_man.h"
 #include "site_tables.h"
+#include "status_words.h"
 #include "target_objects.h"
+#include "tev3err.h"
 #include "view_bar_site.h"
 #include "vyx_resources.h"
 
@@ -141,6 +143,19 @@ BOOL CMainFrame::IsSystemViewShown(int nIndex) const {
 int CMainFrame::IsActionAllowed(int nAction) {
   ICommandAvailability *state = m_pApp ? m_pApp->GetCommandState() : nullptr;
   return state ? state->IsActionEnabled(nAction, CurrentUnit(), nullptr) : 0;
+}
+
+void CMainFrame::OnCommandRefused(UINT) {
+  if (!m_pSiteMan) return;
+  int position = 0;
+  CUnit *unit = nullptr;
+  while (m_pSiteMan->GetNextUnit(position, unit) == SITEMAN_Ok) {
+    CDBE_Thread *thread = unit->GetEngineThread();
+    if (thread && (thread->GetStatus() & kStateRunning)) {
+      SetMessageText(CTEVError::TextOf(AUTO_TargetRunning));
+      return;
+    }
+  }
 }
 
 void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {

@@ -17,6 +17,7 @@
 #include <stdio.h>
 
 #include "engine_fixture.h"
+#include "window_harness.h"
 
 namespace engine_control_test {
 namespace {
@@ -66,6 +67,36 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     CDBEC_Single single;
     accept(DBE_METHOD_CreateItem, &expression, &single);
     return single.GetValueOut();
+  }
+  // A breakpoint on a line of sample.c with a condition, count 1: the
+  // engine's answer, and in `made` what it made.
+  ErrorFacts set_conditional_break(unsigned long line, const char *condition, CDBEC_List &made) {
+    CDBE_SourceLine source(line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    asked.SetCondition(condition);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  }
+  // A watchpoint on an expression, with the value it waits for (none when
+  // empty), in the thread's context with count 1: the engine's answer, and
+  // in `made` what it made.
+  ErrorFacts set_watch(const char *expression, const char *value, CDBEC_List &made) {
+    CDBE_WatchPoint asked;
+    asked.SetExpr1(expression);
+    asked.SetExpr2(value);
+    asked.SetContext(thread());
+    asked.SetTargetCount(1);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  }
+  // The same, which the engine sets: the watchpoint, null when none came.
+  CDBE_WatchPoint *watch(const char *expression, const char *value = "") {
+    CDBEC_List made;
+    ErrorFacts answer = set_watch(expression, value, made);
+    EXPECT_TRUE(answer.codes.empty()) << expression;
+    CDBE_Index index(0);
+    return static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
   }
   std::vector<CQuillet *> list_of(int id, CQuillet *owner) {
     CDBEC_List list;
@@ -175,6 +206,9 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   // start-up's entry has none.
   const char *const kTypes[] = {"int $SYMBOL(int count)", "int $SYMBOL()", "$LLSYMBOL"};
   const char *const kParams[] = {"(count = 0x00000004)", "()", ""};
+  // The source line of each entry carries its text (fill stands on line 30,
+  // main on line 38, where it resumes); the start-up's entry has none.
+  const char *const kTexts[] = {"        table[i] = add_point(&pt);", "    int result = fill(4);", nullptr};
   for (size_t i = 0; i < frames.size(); ++i) {
     CDBE_CallStackEntry *entry = static_cast<CDBE_CallStackEntry *>(frames[i]);
     EXPECT_EQ(entry->GetName(), kFrames[i]) << i;
@@ -182,7 +216,13 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
     CString params;
     entry->GetParams(params);
     EXPECT_EQ(params, kParams[i]) << i;
+    if (kTexts[i]) {
+      ASSERT_NE(entry->GetSourceLine(), nullptr) << i;
+      EXPECT_EQ(std::string(static_cast<const char *>(entry->GetSourceLine()->GetLine())), kTexts[i]) << i;
+    }
   }
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  EXPECT_EQ(std::string(static_cast<const char *>(thread()->GetSourceLine()->GetLine())), kTexts[0]);
   EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[1])->GetAsmLine()->GetAddress(), 0x80c8u);
   // fill's variables: locals, then its parameter count.
   std::vector<CQuillet *> variables = list_of(22, frames[0]);
@@ -266,14 +306,7 @@ TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
 }
 
 TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
-  CDBE_WatchPoint asked;
-  asked.SetExpr1("counter");
-  asked.SetContext(thread());
-  asked.SetTargetCount(1);
-  CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
-  CDBE_Index index(0);
-  CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  CDBE_WatchPoint *watch = this->watch("counter");
   ASSERT_NE(watch, nullptr);
   EXPECT_EQ(watch->GetMemoryAddress(), 0xa000u);
   RecordedEvent stop = run(DBE_METHOD_Go, thread());
@@ -286,6 +319,123 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   EXPECT_EQ(stop.causes[2].data, 1u) << "after";
   EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("add_point"));
   hand_back(watch);
+}
+
+// A watchpoint on counter with the value 3 stops only where counter
+// becomes 3 (the third call of add_point, from 2), not at its writes of 1,
+// 2 and 4 (table[1] holds 12 by then, the second call's result): the run
+// after it goes on to the program's end.  Its count (1) has run out at the
+// stop: it reads 1 of 1.
+TEST_P(EngineExecution, AWatchpointWithAValueStopsOnlyOnTheChangeToThatValueAndCountsTheHit) {
+  CDBE_WatchPoint *watch = this->watch("counter", "3");
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->GetCurrentCount(), 0u);
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 3u);
+  EXPECT_EQ(stop.causes[0].object, watch);
+  EXPECT_EQ(stop.causes[2].data, 3u) << "after";
+  CDBE_Value *table1 = evaluate("table[1]");
+  ASSERT_NE(table1, nullptr);
+  EXPECT_EQ(table1->GetData(), 12u) << "the stop is in the third call of add_point, after the second";
+  hand_back(table1);
+  EXPECT_EQ(watch->GetCurrentCount(), 1u);
+  EXPECT_EQ(watch->GetTargetCount(), 1u);
+  stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_Exception) << "the change to 4 is no hit";
+  hand_back(watch);
+}
+
+// One item, one watchpoint, as one place has one breakpoint: a second on
+// counter is refused, by its name or by its bytes (an int at 0xa000), with
+// the words of a point that exists; one on another item is set.
+TEST_P(EngineExecution, ASecondWatchpointOnAnItemIsRefused) {
+  CDBE_WatchPoint *first = watch("counter");
+  ASSERT_NE(first, nullptr);
+  const struct {
+    const char *expression;
+    bool refused;
+  } kCases[] = {
+      {"counter", true},
+      {"*(int *)0xa000", true},
+      {"table[1]", false},
+  };
+  for (const auto &c : kCases) {
+    CDBEC_List made;
+    ErrorFacts answer = set_watch(c.expression, "", made);
+    if (c.refused) {
+      ASSERT_EQ(answer.texts.size(), 1u) << c.expression;
+      EXPECT_EQ(answer.texts[0], "A point already exists at that position") << c.expression;
+      EXPECT_EQ(made.GetNumEntries(), 0u) << c.expression;
+    } else {
+      EXPECT_TRUE(answer.codes.empty()) << c.expression;
+    }
+    while (CDBE_Param item = made.GetNextValueOut()) hand_back(item.GetObject());
+  }
+  hand_back(first);
+}
+
+// A condition is the whole text: text after it is refused as in any
+// expression.  Where the program stands in the point's procedure (fill, at
+// line 28 with i 0), a condition that cannot be evaluated there (10 / i)
+// is refused with why; no point is set.
+TEST_P(EngineExecution, AConditionThatCannotBeReadIsRefusedWithWhy) {
+  CDBE_BreakPoint *first = break_at_line(28);
+  ASSERT_NE(first, nullptr);
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  ASSERT_EQ(stop.causes[0].object, first);
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  ASSERT_EQ(thread()->GetSourceLine()->GetLineNumber(), 27u) << "line 28";
+  const struct {
+    unsigned long line;
+    const char *condition;
+    unsigned long code;
+    const char *text;
+  } kCases[] = {
+      {30, "i == 2 junk", 0x01106442ul, "Badly terminated expression"},
+      {31, "1 2", 0x01106442ul, "Badly terminated expression"},
+      {30, "10 / i == 5", 0x01104A42ul, "Division by zero"},
+  };
+  for (const auto &c : kCases) {
+    CDBEC_List made;
+    ErrorFacts refused = set_conditional_break(c.line, c.condition, made);
+    ASSERT_EQ(refused.codes.size(), 1u) << c.condition;
+    EXPECT_EQ(refused.codes[0], c.code) << c.condition;
+    EXPECT_EQ(refused.texts[0], c.text) << c.condition;
+    EXPECT_EQ(made.GetNumEntries(), 0u) << c.condition;
+  }
+  hand_back(first);
+}
+
+// A condition that fails only at a hit: "10 / i == 5" on line 30, set
+// while the program stands at its entry (not in fill, so not checked),
+// cannot be evaluated at the first hit (i 0): the hit counts as if it held
+// (the program stops there, 0x8088, with i 0), and the console, which the
+// Output view shows, says why.
+TEST_P(EngineExecution, AConditionThatFailsAtAHitStopsAndSaysWhy) {
+  CDBEC_List made;
+  ASSERT_TRUE(set_conditional_break(30, "10 / i == 5", made).codes.empty());
+  CDBE_Index index(0);
+  CQuillet *point = made.GetNextValue(index).GetObject();
+  ASSERT_NE(point, nullptr);
+  sink_.clear();
+  ASSERT_TRUE(stopped_at(run(DBE_METHOD_Go, thread()), point, 0x8088));
+  CDBE_Value *i = evaluate("i");
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->GetData(), 0u);
+  hand_back(i);
+  const std::string said =
+      "The condition \"10 / i == 5\" of the breakpoint at 0x00008088 cannot be evaluated here (Division by "
+      "zero): the hit counts as if it held.\n";
+  auto console = [this] {
+    std::string text;
+    for (const RecordedEvent &event : sink_.events())
+      if (event.kind == EV_IORequest) text += event.text;
+    return text;
+  };
+  EXPECT_TRUE(testkit::pump_until([&] { return console() == said; }, 10000)) << console();
+  hand_back(point);
 }
 
 TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
@@ -508,15 +658,7 @@ TEST_P(EngineExecution, AConditionNamesTheLocalsWhereItsBreakpointStands) {
     unsigned long line;
     const char *condition;
   };
-  auto set = [this](const Asked &a, CDBEC_List &made) {
-    CDBE_SourceLine source(a.line - 1);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(image_, sample_c(), &source, 1);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    asked.SetCondition(a.condition);
-    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
-  };
+  auto set = [this](const Asked &a, CDBEC_List &made) { return set_conditional_break(a.line, a.condition, made); };
   CDBEC_List unknown;
   ErrorFacts refused = set({31, "nosuch == 2"}, unknown);
   ASSERT_EQ(refused.codes.size(), 1u);

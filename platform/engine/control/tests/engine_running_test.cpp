@@ -9,8 +9,11 @@
 //
 // The capability indexes are those the debugger's commands need while a
 // processor runs: Stop needs 68 and Exit 56 (each its command's whole
-// requirement); every other command that needs one reads or changes the
-// target, which the engine does on its own thread, held by the run.
+// requirement), answered as the target runs (word 1); Toggle Breakpoint and
+// the Breakpoints view need 0, 30, 34 and 38, and the changes of a point 0,
+// served in a pause of the run (word 2); every other command that needs
+// one reads or changes the target, which the engine does on its own
+// thread, held by the run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr const char *kProgramFile = "engine_looping.elf";
 constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
+constexpr unsigned kAsItRuns = 1, kInAPause = 2;
 // The thread's status bit of a run the debugger polls with its run timer.
 constexpr unsigned long kPolledRun = 0x20;
 
@@ -82,8 +86,13 @@ class EngineRunning : public EngineFixture {
   testkit::ScratchFile program_{kProgramFile, program_bytes(looping_)};
 };
 
-TEST_F(EngineRunning, ARunningThreadAllowsItsStopAndClosingTheDebuggerAndNothingElse) {
-  const std::map<int, unsigned> expected = {{kCapabilityExit, 1}, {kCapabilityStop, 1}};
+TEST_F(EngineRunning, ARunningThreadAllowsItsStopClosingTheDebuggerAndItsBreakpointsAndNothingElse) {
+  const std::map<int, unsigned> expected = {{0, kInAPause},
+                                            {30, kInAPause},
+                                            {34, kInAPause},
+                                            {38, kInAPause},
+                                            {kCapabilityExit, kAsItRuns},
+                                            {kCapabilityStop, kAsItRuns}};
   ASSERT_NE(thread()->GetLocalOptions(), nullptr);
   EXPECT_EQ(thread()->GetLocalOptions()->GetThread(), thread());
   EXPECT_EQ(AllowedWhileRunning(), expected);

@@ -200,19 +200,32 @@ TEST(ExprImage, CastsConvertScalarsAndReinterpretAggregates) {
   }
 }
 
-// A name no symbol table declares is refused with the code whose text names
-// it, wherever it stands in the expression.
-TEST(ExprImage, ANameNoTableDeclaresIsNamedInTheFailure) {
+// A name no symbol table declares, and a member a structure does not have,
+// is refused with the code whose text names it, wherever it stands in the
+// expression.
+TEST(ExprImage, ANameNoTableDeclaresAndAMissingFieldAreNamedInTheFailure) {
   LoadedImage image{TargetOptions()};
   ASSERT_NE(image.table, nullptr);
   DbgProcessorState *state = image.target.state();
-  for (const char *text : {"nosuch", "nosuch + 1", "counter == nosuch"}) {
+  const struct {
+    const char *text;
+    int code;
+    const char *said;
+  } kCases[] = {
+      {"nosuch", ErrMess_ExprNotFound, "Name not found: nosuch"},
+      {"nosuch + 1", ErrMess_ExprNotFound, "Name not found: nosuch"},
+      {"counter == nosuch", ErrMess_ExprNotFound, "Name not found: nosuch"},
+      {"origin.zz", ErrMess_BadField, "No such field: zz"},
+      {"counter + origin.zz", ErrMess_BadField, "No such field: zz"},
+      {"((struct point *)where)->depth", ErrMess_BadField, "No such field: depth"},
+  };
+  for (const auto &c : kCases) {
     Dbg_Value value = {};
-    EXPECT_EQ(eval_text(state, &image.env, text, &value), ErrMess_ExprNotFound) << text;
+    EXPECT_EQ(eval_text(state, &image.env, c.text, &value), c.code) << c.text;
     char area[256] = {};
     Dbg_Buf buf = {area, int32_t(sizeof area), 0, nullptr, 0};
-    Dbg_ErrorToChars(state, ErrMess_ExprNotFound, &buf);
-    EXPECT_EQ(std::string(area, size_t(buf.length)), "Name not found: nosuch") << text;
+    Dbg_ErrorToChars(state, c.code, &buf);
+    EXPECT_EQ(std::string(area, size_t(buf.length)), c.said) << c.text;
   }
 }
 

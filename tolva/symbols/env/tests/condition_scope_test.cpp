@@ -1,7 +1,8 @@
 // The scope a breakpoint's condition is parsed in: where the breakpoint
 // stands, not where the program is.  Worked from sample.c and sample.s: the
 // program stands in scale (whose parameter is value); line 30 of fill, whose
-// locals are pt, i and total, starts at 0x8088.
+// locals are pt, i and total, starts at 0x8088.  Text after a whole
+// condition is refused, as in any expression.
 #include <gtest/gtest.h>
 
 #include "break_services.h"
@@ -32,6 +33,9 @@ TEST(ConditionScope, AnAddressBreakpointsConditionNamesTheNamesWhereItStands) {
       {"scale's parameter in scale", stopped.at("scale"), "value == 2", 0},
       {"a global on line 30", kFillLine30, "counter == 2", 0},
       {"a name no scope has", kFillLine30, "nosuch == 2", ErrMess_ExprNotFound},
+      {"a word after the condition", kFillLine30, "i == 2 junk", ErrMess_BadlyTerminatedExpr},
+      {"a number after a number", kFillLine30, "1 2", ErrMess_BadlyTerminatedExpr},
+      {"blanks after the condition", kFillLine30, "i == 2  ", 0},
   };
   for (const auto &c : kCases) {
     DbgBreakPosition position = {};

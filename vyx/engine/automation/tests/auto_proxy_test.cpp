@@ -790,17 +790,20 @@ TEST_P(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
   EXPECT_EQ(32, seen.status);
 }
 
-TEST_P(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
+// The quit of a script: the close that asks nothing (a script cannot
+// answer), posted to the main frame.
+TEST_P(AutoProxyTest, QuitDebuggerPostsTheCloseThatAsksNothingToTheMainFrame) {
   CMainFrame *frame = main_frame_->Frame();
   ASSERT_NE(nullptr, frame);
   HWND window = frame->m_hWnd;
   MSG message;
-  while (::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+  while (::PeekMessageA(&message, window, WM_MAINFRAME_QUIT, WM_MAINFRAME_QUIT, PM_REMOVE)) {
   }
   EXPECT_EQ(S_OK, Call(19, {}));
   // Posted, not sent: the frame is still there until the message is taken.
   EXPECT_TRUE(::IsWindow(window));
-  EXPECT_TRUE(::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_TRUE(::PeekMessageA(&message, window, WM_MAINFRAME_QUIT, WM_MAINFRAME_QUIT, PM_REMOVE));
+  EXPECT_FALSE(::PeekMessageA(&message, window, WM_MAINFRAME_QUIT, WM_MAINFRAME_QUIT, PM_REMOVE));
   EXPECT_FALSE(::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 

@@ -2,10 +2,13 @@
 // debugger's automation, run by the script host: it starts a debugger,
 // loads the program and runs it to main (the breakpoint every load sets);
 // then twice runs it on, sees a read refused while it runs, breaks it and
-// reads where it stopped; and ends the debugger.  Its arguments: the
-// program's full path and the test time factor (its waits grow with it).
-// One line a step; a step that fails says so on its line and ends the
-// script.
+// reads where it stopped; then runs it on and sets a breakpoint on line 7
+// (spin's loop body) while it runs, which stops it there; disables that
+// point, runs on and enables it while the program runs, which stops it
+// again; and last quits the debugger while the program runs.  Its
+// arguments: the program's full path and the test time factor (its waits
+// grow with it).  One line a step; a step that fails says so on its line and
+// ends the script.
 var image_path = WScript.Arguments.Item(0);
 var factor = WScript.Arguments.length > 1 ? Number(WScript.Arguments.Item(1)) : 1;
 
@@ -77,5 +80,59 @@ for (var round = 0; round < 2; round++) {
   say("stopped in spin, " + (line == 6 || line == 7 ? "in its loop" : "on line " + line));
 }
 
+// The line of the loop's body (line 7; the file's lines are counted from
+// 0), held while its handle is used.
+var image = debugger_.Images().Item(0);
+var source = null;
+for (var files = new Enumerator(image.Files()); !files.atEnd(); files.moveNext())
+  if (baseName(files.item().Name) == "looping.c") source = files.item();
+if (!source) fail("source file");
+var line7 = source.Lines(6, 1).Item(0);
+// Runs the program on and waits until a read is refused: it runs.
+function runOn() {
+  unit.Run(false);
+  if (!waitFor(function () {
+    try {
+      unit.CreateExpression("ticks");
+    } catch (e) {
+      return true;
+    }
+    return false;
+  }, 60))
+    fail("run on");
+}
+function stoppedOnLine7() {
+  return waitFor(function () {
+    var entry = unit.CurrentStackEntry();
+    return entry && entry.Name == "spin" && entry.SourceLine.LineNumber + 1 == 7;
+  }, 60);
+}
+
+runOn();
+var point = debugger_.CreateBreakPoint();
+point.InitThread(unit.Handle());
+point.SetPosFromSource(image.Handle, source.Handle, line7.Handle);
+try {
+  point.InitSet();
+} catch (e) {
+  fail("set while running", e);
+}
+if (!stoppedOnLine7()) fail("stop on the new point");
+say("running: a breakpoint set on line 7 stopped it there");
+
+if (!point.SetEnabled(false)) fail("disable");
+runOn();
+try {
+  if (!point.SetEnabled(true)) fail("enable while running");
+} catch (e) {
+  fail("enable while running", e);
+}
+if (!stoppedOnLine7()) fail("stop on the enabled point");
+say("running: the point enabled stopped it on line 7");
+
+// Last, a quit while the program runs: the debugger stops it and ends,
+// asking nothing.
+point.Remove();
+runOn();
 debugger_.QuitDebugger();
-say("quit");
+say("quit while running");

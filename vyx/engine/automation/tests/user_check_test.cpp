@@ -345,10 +345,14 @@ TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEvery
 // calls spin, whose loop (lines 6 and 7 of looping.c) never ends.  The load
 // sets the debugger's own breakpoint on main: the first run stops there,
 // every later one runs for ever.  While it runs, reading the program's state
-// (creating an expression, action 148) is refused with the debugger's "not
-// allowed now" (its code 334 with the top bit set); Break stops it in spin's
-// loop.  Twice, then the debugger ends.
-TEST_F(UserCheck, AScriptBreaksAProgramThatNeverEndsThroughTheDebuggersAutomation) {
+// (creating an expression, action 148) is refused with the reason, the
+// running target (the debugger's code 2382 with the top bit set); Break
+// stops it in spin's loop.  Twice; then a breakpoint set on line 7 while
+// the program runs stops it there, and so does the same point, disabled,
+// enabled while the program runs.  Last, QuitDebugger while the program
+// runs ends the debugger without a question (any box would keep it up).
+TEST_F(UserCheck,
+       AScriptBreaksAProgramThatNeverEndsSetsBreakpointsWhileItRunsAndQuitsThroughTheDebuggersAutomation) {
   ASSERT_EQ(S_OK, RegisterLibrary("QorEngine.dll"));
   ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
   ViewBoxAnswerer answerer;
@@ -370,9 +374,13 @@ TEST_F(UserCheck, AScriptBreaksAProgramThatNeverEndsThroughTheDebuggersAutomatio
   for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((folder + "\\" + name).c_str());
   RemoveDirectoryA(folder.c_str());
   const std::string round =
-      "running: reading refused: 0x8000014E The operation is not allowed now.\n"
+      "running: reading refused: 0x8000094E Not allowed while the target is running: stop it first.\n"
       "stopped in spin, in its loop\n";
-  EXPECT_EQ("loaded looping.elf\nstopped in main\n" + round + round + "quit\n", output);
+  EXPECT_EQ("loaded looping.elf\nstopped in main\n" + round + round +
+                "running: a breakpoint set on line 7 stopped it there\n"
+                "running: the point enabled stopped it on line 7\n"
+                "quit while running\n",
+            output);
   EXPECT_TRUE(ended) << "the script host did not end within its time-out";
   EXPECT_TRUE(server_ended) << "the debugger did not end after QuitDebugger within its time-out; it showed:\n"
                             << windows;

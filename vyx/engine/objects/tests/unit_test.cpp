@@ -300,7 +300,9 @@ TEST_P(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
   }
 }
 
-TEST_P(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
+// A refused action answers 334, or, while the unit's thread runs (the
+// reason of the refusal), 2382; the engine hears of none.
+TEST_P(UnitTest, ARefusedActionAnswers334OrWhileTheThreadRuns2382AndReachesNoEngine) {
   CUnit *unit = MakeUnit();
   router_.calls.clear();  // the processor's format files asked for when it was made
   AllowActions(false);
@@ -316,11 +318,16 @@ TEST_P(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
       {"FillMemory", [&] { unit->FillMemoryUnits("0x8000", 4, 0, 1); }},
       {"GetStackEntries", [&] { unit->GetStackEntries(0); }},
   };
-  for (const Case &c : cases) {
-    ClearReported();
-    c.call();
-    EXPECT_EQ(334u, Reported()) << c.member;
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running ? "running" : "stopped");
+    unit->GetEngineThread()->SetRunning(running);
+    for (const Case &c : cases) {
+      ClearReported();
+      c.call();
+      EXPECT_EQ(running ? 2382u : 334u, Reported()) << c.member;
+    }
   }
+  unit->GetEngineThread()->SetRunning(false);
   EXPECT_TRUE(router_.calls.empty());
   AllowActions(true);
 }

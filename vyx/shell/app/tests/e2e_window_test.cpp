@@ -534,14 +534,19 @@ TEST_F(EndToEndTest, TheSimulatorsThreadOffersTheVectorCatchAloneAndNoTrace) {
 // While the looping program runs, of the actions whose requirement row
 // names capabilities only those whose row the engine's declaration meets
 // are allowed: Exit (12, row 56), Stop (38, row 68) and action 171 (row
-// 56); all others name a capability a running simulator does not offer.
-// The connection sets none of the frame's flags that change what is asked
-// or allowed: the capability flag (no capability word of 4, 5, 6, 12 to 15
-// and 30 to 33 is 1), the connect warning and the stop questions.
-TEST_F(EndToEndTest, WhileAProgramRunsOnlyTheCommandsWhoseCapabilitiesTheEngineOffersAreAllowed) {
+// 56); the breakpoint commands, whose rows name the capabilities 0, 30, 34
+// and 38 that the engine serves in a pause of the run: the Breakpoints view
+// (33) and Toggle Breakpoint (46), both rows 30, 0, 34, 38, and the
+// changes of a point (120, row 0) with the actions 146 (30), 150 (34) and
+// 154 (38).  All others name a capability a running simulator does not
+// offer.  The connection sets none of the frame's flags that change what is
+// asked or allowed: the capability flag (no capability word of 4, 5, 6, 12
+// to 15 and 30 to 33 is 1: the breakpoints' words are 2, served in a
+// pause), the connect warning and the stop questions.
+TEST_F(EndToEndTest, WhileAProgramRunsOnlyStopExitAndTheBreakpointCommandsAreAllowed) {
   const RunReport &run = *running_;
   ASSERT_EQ(run.one("running"), "1");
-  EXPECT_EQ(run.one("running_allowed"), "12,38,171");
+  EXPECT_EQ(run.one("running_allowed"), "12,33,38,46,120,146,150,154,171");
   EXPECT_EQ(run.one("capability_flag"), "0");
   EXPECT_EQ(run.one("connect_warning"), "0");
   EXPECT_EQ(run.one("stop_questions"), "0,0");

@@ -15,7 +15,8 @@
 // with VYX_CHILD_PICTURE it writes the main window's picture there; with
 // VYX_CHILD_CLOSE_AT_CONFIG=1 the main window is closed as the target's
 // configuration comes in.  It then
-// closes the main window as the user would and reports the engine's calls of
+// closes the main window as the user would (with VYX_CHILD_CLOSE=quit as
+// an automation client's quit asks it) and reports the engine's calls of
 // the closing and the objects left.
 #include <cstdio>
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "view_control_requests.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
+#include "window_messages.h"
 
 namespace {
 
@@ -786,6 +788,8 @@ class ChildApp : public CTEV3App {
       FakeEngineControl::Script(8, owned);
       if (testkit::environment_value("VYX_CHILD_CLOSE") == "session")
         frame->PostMessage(::RegisterWindowMessageA("VYXCloseSession"));
+      else if (testkit::environment_value("VYX_CHILD_CLOSE") == "quit")
+        frame->PostMessage(WM_MAINFRAME_QUIT);
       else
         frame->PostMessage(WM_CLOSE);
     }

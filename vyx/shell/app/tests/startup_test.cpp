@@ -256,6 +256,21 @@ TEST(StartupTest, ProcessorsStoppedForClosingAreStartedAgainFirst) {
   }
 }
 
+// An automation client's quit while processors run asks nothing: each
+// processor is stopped (19) and none is started again, as a Yes to every
+// question would have it, and the program ends.
+TEST(StartupTest, AQuitAskedByAutomationStopsTheRunningProcessorsAndAsksNothing) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_TARGET=two-running", "VYX_CHILD_CLOSE=quit"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.all("box"), std::vector<std::string>{});
+  EXPECT_TRUE(InOrder(run.one("closing_engine"), {"19", "19", "8"})) << run.one("closing_engine");
+  EXPECT_EQ(run.one("closing_engine").find("17"), std::string::npos) << run.one("closing_engine");
+  EXPECT_EQ(run.one("go"), "");
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
 // The close retry sent while the first target load waits: the load is
 // abandoned (the configuration is not asked for again), the start goes on,
 // and the frame closes through its close handling (which saves the session)

@@ -1302,6 +1302,43 @@ TEST_F(FrameCommandsTest, GoAndStopButtonsFollowTheRunningUnitsCapabilities) {
   thread.SetRunning(false);
 }
 
+// A key of a command its update refuses runs nothing; while the unit's
+// processor runs, the status bar's message says that the running target is
+// why.  Stopped, a refused key (Stop) does not say so.
+TEST_F(FrameCommandsTest, AKeyRefusedWhileTheProcessorRunsSaysWhyInTheStatusBar) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  CDBE_LocalOptions options;
+  options.RT_AllowedWhileRunning[68] = 1;
+  thread.SetLocalOptions(&options);
+  router_test::ObjectsScope objects(site_man_);
+  CurrentUnit(&thread);
+  CStatusBar &bar = MainFrame()->GetStatusBar();
+  const std::string kWhy = "Not allowed while the target is running: stop it first.";
+  const struct {
+    const char *name;
+    bool running;
+    UINT id;
+    bool says_why;
+  } kCases[] = {
+      {"Go while running", true, ID_EXECUTE_GO, true},
+      {"Step while running", true, ID_EXECUTE_STEP, true},
+      {"Stop while stopped", false, ID_EXECUTE_STOP, false},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeEngineControl::Reset();
+    thread.SetRunning(c.running);
+    MainFrame()->SetMessageText("before");
+    Command(c.id);
+    const std::string message = static_cast<const char *>(bar.GetPaneText(0));
+    EXPECT_EQ(message == kWhy, c.says_why) << message;
+    // Go (17), Step (15) and Stop (19) reach no engine.
+    EXPECT_EQ(EngineCalls(17) + EngineCalls(15) + EngineCalls(19), 0);
+  }
+  thread.SetRunning(false);
+}
+
 TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
   testkit::MessageBoxSink boxes;
   const UINT kNoRow = 32001;
