@@ -14,8 +14,8 @@
 // application keeps them
 #define IDI_VYX_UNIT       197
 #define IDI_VYX_IMAGE      202
-#define IDI_VYX_PROCESSOR  196
-#define IDI_VYX_TARGET     199
+#define IDI_VYX_BREAK_ENABLED  196  // the text views' margin: an enabled breakpoint
+#define IDI_VYX_BREAK_DISABLED 199  // only disabled breakpoints
 #define IDI_VYX_FILE       200
 #define IDI_VYX_BREAKPOINT 217
 #define IDI_VYX_WATCHPOINT 218
