@@ -29,7 +29,7 @@
 //   that has any (the Control view's tree, the Output view's lines).
 //
 // A second journey keeps the layout across a restart, with the default
-// session on: in a main window of 1597 x 997, the Output view, the Command
+// session on: in a main window of 1500 x 997, the Output view, the Command
 // Line Interface, Breakpoints and Backtrace opened one after the other (one
 // row at the bottom, quarters of its length beside the Control view's
 // column) and Memory last (a row of its own above, across the whole
@@ -481,13 +481,23 @@ class RestartJourney : public LayoutJourney {
   }
 };
 
-// The bottom row, in the order its views are opened, and the gap drag.
+// The main window's size, the bottom row in the order its views are
+// opened, and the gap drag.
+const SIZE kRestartSize = {1500, 997};
 const char *const kRow[] = {"Output", "Command Line Interface", "Breakpoints", "Backtrace"};
 const int kGapDrag = 60;
 
 TEST_F(RestartJourney, DockedViewsComeBackWhereAndAsLargeAsTheyWereLeftAndTheGapOfARowIsASplitter) {
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(Resize(kLarge));
+  ASSERT_TRUE(Resize(kRestartSize));
+  // Beside the Control view's column the row has room for four views of
+  // the least share of a row (240), not five.
+  RECT client;
+  GetClientRect(vyx_.frame(), &client);
+  ASSERT_NE(vyx_.Bar("Control"), nullptr) << "the Control view is not open";
+  const LONG row_length = client.right - Place(vyx_.Bar("Control")).right;
+  ASSERT_GE(row_length, 4 * 240);
+  ASSERT_LT(row_length, 5 * 240);
   ASSERT_TRUE(vyx_.ViewShows("Command Line Interface", "in fill at sample.c:30"));
   ASSERT_TRUE(vyx_.ViewShows("Output", "Simulator"));
   // The row made at this size: the two views the start opened hidden, then
@@ -505,21 +515,20 @@ TEST_F(RestartJourney, DockedViewsComeBackWhereAndAsLargeAsTheyWereLeftAndTheGap
   ASSERT_TRUE(vyx_.Await("the views open", [&] { return Places(views).size() == views.size(); }));
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 
-  // One row at the bottom edge, side by side in the order opened; Memory
-  // across the whole row above it.
-  RECT client;
-  GetClientRect(vyx_.frame(), &client);
+  // One row at the bottom, side by side in the order opened; Memory across
+  // the whole row above it.
   std::map<std::string, RECT> opened = Places(views);
   const RECT &first = opened[kRow[0]], &last = opened[kRow[3]], &memory = opened["Memory"];
   for (int i = 0; i < 4; i++) {
     const RECT &place = opened[kRow[i]];
     EXPECT_EQ(place.top, first.top) << kRow[i] << " " << Corners(place);
-    EXPECT_EQ(place.bottom, client.bottom) << kRow[i] << " " << Corners(place);
+    EXPECT_EQ(place.bottom, first.bottom) << kRow[i] << " " << Corners(place);
     if (i > 0) {
       EXPECT_EQ(place.left, opened[kRow[i - 1]].right) << kRow[i] << " " << Corners(place);
     }
   }
   EXPECT_EQ(last.right, client.right);
+  EXPECT_GT(first.top, Place(vyx_.MdiClient()).top) << "the row is not below the source windows' area";
   EXPECT_EQ(memory.bottom, first.top) << "Memory " << Corners(memory);
   EXPECT_EQ(memory.left, first.left) << "Memory " << Corners(memory);
   EXPECT_EQ(memory.right, last.right) << "Memory " << Corners(memory);
