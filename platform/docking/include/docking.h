@@ -9,8 +9,9 @@
 // instance key, one section per bar control id ("<key>\SizeBars\<id>"):
 // "Open" (0 or 1), "Floating" (0 or 1), "Side" (the CBRS_ALIGN_* bit), the
 // width and height per view state of the frame ("Width0"/"Height0" for a
-// restored frame, "Width1"/"Height1" for a maximised one), and where a
-// docked bar stood: "Line" (its line, 0 at the side's edge; -1 for none),
+// restored frame, "Width1"/"Height1" for a maximised one), and, saved with
+// the whole frame's, where a docked bar stood: "Line" (its line, 0 at the
+// side's edge; -1 for none),
 // "Place" (its place in the line, 0 first), "Length" (its length along the
 // line in pixels) and "SideRank" (its side's place in the order of the
 // sides, 0 laid out first).
@@ -49,7 +50,9 @@ class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   // they were made.
   void GetDockedBars(DWORD dwSide, CPtrArray &bars) const;
 
-  // Saves every sizeable bar of the frame below the instance key.
+  // Saves every sizeable bar of the frame below the instance key, and where
+  // each stands (a bar's own SaveBarInfo saves its sizes and open state
+  // only).
   void SaveSizeBarState(LPCSTR lpszInstanceKey);
   // Puts every docked and shown bar that was saved below the instance key
   // at that side back where it stood: its line, its place in the line, its
@@ -139,7 +142,7 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   virtual void OnToggleAllowDocking();
   // Docks a floating bar at its side.
   void Dock();
-  // Saves the bar's sizes and open state below the instance key.
+  // Saves the bar's sizes, side and open state below the instance key.
   void SaveBarInfo(LPCSTR lpszInstanceKey);
 
  protected:

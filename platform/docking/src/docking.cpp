@@ -121,6 +121,22 @@ void CTEVMDIFrameWndSizeDock::SaveSizeBarState(LPCSTR lpszInstanceKey) {
     if (pBar->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar)))
       static_cast<CTEVSizeControlBar *>(pBar)->SaveBarInfo(lpszInstanceKey);
   }
+  // Where each bar stands, all at one moment: a bar saved alone (as its
+  // view closes) would save a place the bars closed before it had already
+  // changed.
+  CWinApp *app = AfxGetApp();
+  if (!app || !m_hWnd) return;
+  const std::vector<CTEVSizeControlBar *> bars = size_bars(this);
+  const std::vector<DWORD> sides = side_order(bars);
+  for (CTEVSizeControlBar *pBar : bars) {
+    const CString section = bar_section(lpszInstanceKey, UINT(pBar->GetDlgCtrlID()));
+    const bool stands = pBar->m_nLine >= 0 && !pBar->IsBarFloating() && (pBar->GetStyle() & WS_VISIBLE) != 0;
+    auto side = std::find(sides.begin(), sides.end(), pBar->GetDockSide());
+    app->WriteProfileInt(section, "Line", stands ? pBar->m_nLine : -1);
+    app->WriteProfileInt(section, "Place", stands ? pBar->m_nOrder : -1);
+    app->WriteProfileInt(section, "Length", stands ? length_along(pBar) : 0);
+    app->WriteProfileInt(section, "SideRank", stands && side != sides.end() ? int(side - sides.begin()) : -1);
+  }
 }
 
 void CTEVMDIFrameWndSizeDock::RestoreSizeBarState(LPCSTR lpszInstanceKey) {
@@ -627,16 +643,4 @@ void CTEVSizeControlBar::SaveBarInfo(LPCSTR lpszInstanceKey) {
   app->WriteProfileInt(section, "Side", int(m_dwSide));
   app->WriteProfileInt(section, width, m_size.cx);
   app->WriteProfileInt(section, height, m_size.cy);
-  // Where it stands: restored by the frame's RestoreSizeBarState.
-  const bool stands = m_nLine >= 0 && !m_pFloatFrame && open;
-  int rank = -1;
-  if (stands && m_pMainFrame) {
-    const std::vector<DWORD> sides = side_order(size_bars(m_pMainFrame));
-    auto found = std::find(sides.begin(), sides.end(), m_dwSide);
-    if (found != sides.end()) rank = int(found - sides.begin());
-  }
-  app->WriteProfileInt(section, "Line", stands ? m_nLine : -1);
-  app->WriteProfileInt(section, "Place", stands ? m_nOrder : -1);
-  app->WriteProfileInt(section, "Length", stands ? length_along(this) : 0);
-  app->WriteProfileInt(section, "SideRank", rank);
 }

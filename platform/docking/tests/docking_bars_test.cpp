@@ -379,13 +379,16 @@ TEST_F(DockingTest, ALayoutSavedAndMadeAgainComesBackAsItWasLeft) {
   for (CTEVSizeControlBar *bar : bars) left.push_back(place_of(bar));
   ASSERT_EQ(left[1].Width(), first.Width() - 70);
   frame_->SaveSizeBarState("Inst1");
-  // Closed as a view closes its bar: the window first.
+  // Closed one after the other as the views close at the end: each saves
+  // its sizes as it goes, the frame laid out again after each (the bars
+  // left move into the places of those gone).
   for (CTEVSizeControlBar *bar : bars) {
+    bar->SaveBarInfo("Inst1");
     bar->DestroyWindow();
     delete bar;
+    frame_->RecalcLayout();
   }
   bars.clear();
-  frame_->RecalcLayout();
 
   // Made again from the last to the first: the row above first, the column
   // last.

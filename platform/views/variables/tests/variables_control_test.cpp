@@ -216,30 +216,33 @@ TEST_F(VariablesView, AStopMarksTheValuesThatChangedAtEveryLevel) {
   const tagMODIFIED kSame = MOD_Unchanged, kChanged = MOD_Changed;
   EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame, kSame, kSame}), states());
 
-  std::vector<std::unique_ptr<CDBE_Value>> old_values = NextStop();
-  y_->SetData(11);
-  y_->SetString("11");
-  i_->SetData(3);
-  i_->SetString("3");
-  EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
-  ASSERT_EQ((Names{"pt", "  x", "  y", "i"}), Shown());
-  EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame, kChanged, kChanged}), states());
-
-  // The next stop changes nothing: nothing is marked.
-  std::vector<std::unique_ptr<CDBE_Value>> older_values = NextStop();
-  y_->SetData(11);
-  y_->SetString("11");
-  i_->SetData(3);
-  i_->SetString("3");
-  EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
-  EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame, kSame, kSame}), states());
+  // Two stops in fill: the first makes y 11 and i 3, the next changes
+  // nothing.  The engine makes new values at each (the old ones kept here).
+  const struct {
+    unsigned long long y, i;
+    std::vector<tagMODIFIED> states;  // pt, x, y, i
+  } kStops[] = {
+      {11, 3, {kSame, kSame, kChanged, kChanged}},
+      {11, 3, {kSame, kSame, kSame, kSame}},
+  };
+  std::vector<std::vector<std::unique_ptr<CDBE_Value>>> kept;
+  for (const auto &stop : kStops) {
+    kept.push_back(NextStop());
+    y_->SetData(stop.y);
+    y_->SetString(std::to_string(stop.y).c_str());
+    i_->SetData(stop.i);
+    i_->SetString(std::to_string(stop.i).c_str());
+    EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
+    ASSERT_EQ((Names{"pt", "  x", "  y", "i"}), Shown());
+    EXPECT_EQ(stop.states, states());
+  }
 
   // main selected, then fill again: neither is compared with the other.
   scope_.SetCallStackEntry(&main_);
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_), 0));
   EXPECT_EQ((std::vector<tagMODIFIED>{kSame}), states());
   scope_.SetCallStackEntry(nullptr);
-  std::vector<std::unique_ptr<CDBE_Value>> last_values = NextStop();
+  kept.push_back(NextStop());
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
   EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame}), states());
 }
