@@ -10,7 +10,8 @@
 // and 31, read by the test from the image); the child opens the views a
 // user would, chooses main's entry in the Backtrace and fill's again, adds
 // a watch on counter and one on table (opened, as pt is in the Variables
-// view), steps, goes on to line 30 again, deletes line 30's breakpoint in the Breakpoints
+// view), steps, goes on to line 30 again, disables line 30's breakpoint in
+// the Breakpoints view and enables it again, deletes it in the Breakpoints
 // view, sets it again through the Command Line Interface and closes the
 // main window as the user would (the automatic session is written).
 // VYX_E2E_PHASE=second: a start without arguments, which restores the
@@ -543,6 +544,28 @@ class ChildApp : public CTEV3App {
     report.line("breakpoints_view", Rows(breakpoints));
     report.line("breakpoints", BreakPoints(GetActionPtList()));
     int line30_row = RowNamed(breakpoints, "sample.c:30");
+    // Line 30's breakpoint disabled in the Breakpoints view with the space
+    // bar, as the user disables it, and enabled again: the source view's
+    // line follows (its marks and the margin icon they choose).
+    if (line30_row >= 0 && (view = SampleView()) != nullptr) {
+      auto line30_state = [&] {
+        CTEV3Line *line = view->GetDocument()->GetLine(29);
+        return !line ? std::string("?")
+                     : std::string(line->HasOnlyDisabledBreakPoints() ? "disabled" : "enabled") + "," +
+                           std::to_string(line->GetActionPointIcon());
+      };
+      LVITEMA state = {};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(breakpoints, LVM_SETITEMSTATE, WPARAM(line30_row), LPARAM(&state));
+      for (const char *name : {"line30_after_disable", "line30_after_enable"}) {
+        const std::string before = line30_state();
+        ::PostMessageA(breakpoints, WM_KEYDOWN, VK_SPACE, 0x00390001);
+        ::PostMessageA(breakpoints, WM_KEYUP, VK_SPACE, LPARAM(0xC0390001));
+        testkit::pump_until([&] { return line30_state() != before; });
+        report.line(name, line30_state());
+      }
+      line30_row = RowNamed(breakpoints, "sample.c:30");
+    }
     if (line30_row >= 0) {
       LVITEMA state = {};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;

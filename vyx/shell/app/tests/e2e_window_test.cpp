@@ -504,6 +504,15 @@ TEST_F(EndToEndTest, ValuesChangedSinceTheLastStopAreRedAtEveryLevel) {
   }
 }
 
+// Line 30's breakpoint disabled in the Breakpoints view: the source view's
+// line shows only a disabled point, with its icon (199); enabled again,
+// the enabled point's (196).
+TEST_F(EndToEndTest, ABreakpointDisabledInTheBreakpointsViewShowsDisabledInTheSourceView) {
+  const RunReport &run = *first_;
+  EXPECT_EQ(run.one("line30_after_disable"), "disabled,199");
+  EXPECT_EQ(run.one("line30_after_enable"), "enabled,196");
+}
+
 // The load set a breakpoint on main (its opening line, 37) and the script
 // one on line 30; deleting line 30's in the Breakpoints view leaves main's.
 TEST_F(EndToEndTest, DeletingTheBreakpointInTheBreakpointsViewRemovesTheSourceMark) {
