@@ -29,10 +29,12 @@ class CTEVSizeControlBar;
 //
 // Its layout: the framework's own bars (tool bars, the status bar) as the
 // framework places them; then the sizeable bars as dock_layout.h lays them
-// out: the sides in the order their first sizeable bar was made, the bars at
-// the left or right in columns, those at the top or bottom in rows, each bar
-// keeping its row or column when the frame grows or shrinks (a bar laid out
-// while the frame is minimised takes its line when the frame is restored).
+// out: the sides in the order their first sizeable bar was made (the sides
+// of a restored layout first, in its order), the bars at the left or right
+// in columns, those at the top or bottom in rows, each bar keeping its row or
+// column, its place in it and its share of it when the frame grows or
+// shrinks (a bar laid out while the frame is minimised takes its line when
+// the frame is restored).
 // The MDI client takes the rest.  A bar's control id may be any 32-bit value
 // (a view's id names its kind and instance).
 //

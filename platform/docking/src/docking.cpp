@@ -236,10 +236,11 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
     if (!pChild || pChild->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
     ::SendMessageA(hChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
-  // The sizeable bars: the sides in the order their first bar was made, the
-  // shown and docked bars in the order they were made.  A bar that is not
-  // shown, floats or changed its side gets a line anew when it stands at a
-  // side again.
+  // The sizeable bars: the sides in the order their first bar was made (a
+  // restored layout's first), the shown and docked bars in the order they
+  // were made.  A bar that is not shown, floats or changed its side gets a
+  // line, a place in it and an equal share anew when it stands at a side
+  // again.
   const std::vector<CTEVSizeControlBar *> bars = size_bars(this);
   const std::vector<DWORD> sides = side_order(bars);
   std::vector<CTEVSizeControlBar *> docked;
