@@ -62,6 +62,14 @@ void JourneyDebugger::End() {
 }
 
 ::testing::AssertionResult JourneyDebugger::Launch(const std::string &arguments) {
+  // A run after one that ended: the old run's handles go first.
+  if (process_.hProcess) {
+    End();
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    process_ = {};
+    frame_ = nullptr;
+  }
   std::string command = program_folder() + "vyx.exe " + arguments;
   STARTUPINFOA start = {};
   start.cb = sizeof start;

@@ -61,7 +61,8 @@ class JourneyDebugger {
   JourneyDebugger &operator=(const JourneyDebugger &) = delete;
 
   // Starts vyx.exe with the arguments in the programs' folder and waits for
-  // its main window.
+  // its main window (a run that ended before, such as one File > Exit
+  // closed, is let go first: the object drives the new run).
   ::testing::AssertionResult Launch(const std::string &arguments);
   // Launches vyx.exe and waits until the target's processor is in the
   // Control view and the program waits for the user.

@@ -28,6 +28,18 @@
 //   the caret; and every view shows its rows: text in each row of its list
 //   that has any (the Control view's tree, the Output view's lines).
 //
+// A second journey keeps the layout across a restart, with the default
+// session on: in a main window of 1500 x 997, the Output view, the Command
+// Line Interface, Breakpoints and Backtrace opened one after the other (one
+// row at the bottom, quarters of its length beside the Control view's
+// column) and Memory last (a row of its own above, across the whole
+// length), as a user left them; the gap between Output and the Command
+// Line Interface dragged 60 to the right (Output 60 longer, the Command
+// Line Interface 60 shorter, nothing else moved); File > Exit and a new
+// start with nothing on the command line: every view, the Control view's
+// column too, stands where it stood and is as large as it was
+// (journey-layout-left.png, journey-layout-restarted.png).
+//
 // Worked from sample.c and the program's resources: the stop in fill shows
 // fill, main and _start in the Backtrace view, the locals pt, i, total and
 // count in the Variables view; the load's breakpoint on main (line 37) and
@@ -84,7 +96,7 @@ class LayoutJourney : public ::testing::Test {
   void SetUp() override {
     // A home of the run's own (no session of another run is loaded), with
     // the script that stops the sample in fill.
-    ASSERT_TRUE(home_.MakeFolder("vyx-layout"));
+    ASSERT_TRUE(keep_sessions_ ? home_.Make("vyx-layout-restart") : home_.MakeFolder("vyx-layout"));
     script_ = home_.folder() + "\\layout.script";
     FILE *file = std::fopen(script_.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -348,7 +360,17 @@ class LayoutJourney : public ::testing::Test {
     guidemo::send_to(bar, WM_LBUTTONUP, 0, at(steps, steps));
   }
 
+  // The places of the views by their titles, in the main window's client
+  // coordinates.
+  std::map<std::string, RECT> Places(const std::vector<std::string> &views) const {
+    std::map<std::string, RECT> places;
+    for (const std::string &view : views)
+      if (HWND bar = vyx_.Bar(view)) places[view] = Place(bar);
+    return places;
+  }
+
   guidemo::JourneyHome home_;
+  bool keep_sessions_ = false;  // the default session saved at the end of a run and loaded at the next start
   std::string script_;
   guidemo::JourneyDebugger vyx_{""};
 };
@@ -447,6 +469,109 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
   std::vector<std::string> with_watch = column;
   with_watch.push_back("Watch");
   ExpectSeen("view-opened", with_watch);
+}
+
+// The layout kept across a restart: the journey's home keeps the default
+// session.
+class RestartJourney : public LayoutJourney {
+ protected:
+  void SetUp() override {
+    keep_sessions_ = true;
+    LayoutJourney::SetUp();
+  }
+};
+
+// The main window's size, the bottom row in the order its views are
+// opened, and the gap drag.
+const SIZE kRestartSize = {1500, 997};
+const char *const kRow[] = {"Output", "Command Line Interface", "Breakpoints", "Backtrace"};
+const int kGapDrag = 60;
+
+TEST_F(RestartJourney, DockedViewsComeBackWhereAndAsLargeAsTheyWereLeftAndTheGapOfARowIsASplitter) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Resize(kRestartSize));
+  // Beside the Control view's column the row has room for four views of
+  // the least share of a row (240), not five.
+  RECT client;
+  GetClientRect(vyx_.frame(), &client);
+  ASSERT_NE(vyx_.Bar("Control"), nullptr) << "the Control view is not open";
+  const LONG row_length = client.right - Place(vyx_.Bar("Control")).right;
+  ASSERT_GE(row_length, 4 * 240);
+  ASSERT_LT(row_length, 5 * 240);
+  ASSERT_TRUE(vyx_.ViewShows("Command Line Interface", "in fill at sample.c:30"));
+  ASSERT_TRUE(vyx_.ViewShows("Output", "Simulator"));
+  // The row made at this size: the two views the start opened hidden, then
+  // the row's views opened one after the other, Memory last.
+  Command(guidemo::kOutputCommand);
+  Command(guidemo::kCommandLineCommand);
+  ASSERT_TRUE(vyx_.Await("Output and the Command Line Interface hidden",
+                         [&] { return !vyx_.Bar("Output") && !vyx_.Bar("Command Line Interface"); }));
+  for (unsigned command : {guidemo::kOutputCommand, guidemo::kCommandLineCommand, guidemo::kBreakpointsCommand,
+                           guidemo::kBacktraceCommand, guidemo::kMemoryCommand})
+    Command(command);
+  std::vector<std::string> views(std::begin(kRow), std::end(kRow));
+  views.push_back("Memory");
+  views.push_back("Control");
+  ASSERT_TRUE(vyx_.Await("the views open", [&] { return Places(views).size() == views.size(); }));
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+
+  // One row at the bottom, side by side in the order opened; Memory across
+  // the whole row above it.
+  std::map<std::string, RECT> opened = Places(views);
+  const RECT &first = opened[kRow[0]], &last = opened[kRow[3]], &memory = opened["Memory"];
+  for (int i = 0; i < 4; i++) {
+    const RECT &place = opened[kRow[i]];
+    EXPECT_EQ(place.top, first.top) << kRow[i] << " " << Corners(place);
+    EXPECT_EQ(place.bottom, first.bottom) << kRow[i] << " " << Corners(place);
+    if (i > 0) {
+      EXPECT_EQ(place.left, opened[kRow[i - 1]].right) << kRow[i] << " " << Corners(place);
+    }
+  }
+  EXPECT_EQ(last.right, client.right);
+  EXPECT_GT(first.top, Place(vyx_.MdiClient()).top) << "the row is not below the source windows' area";
+  EXPECT_EQ(memory.bottom, first.top) << "Memory " << Corners(memory);
+  EXPECT_EQ(memory.left, first.left) << "Memory " << Corners(memory);
+  EXPECT_EQ(memory.right, last.right) << "Memory " << Corners(memory);
+
+  // The gap between Output and the Command Line Interface dragged from
+  // Output's side: the boundary follows the mouse, nothing else moves.
+  const RECT middle = Place(vyx_.MdiClient());
+  DragBorder(kRow[0], POINT{first.right - first.left - 2, (first.bottom - first.top) / 2}, kGapDrag, 0);
+  std::map<std::string, RECT> dragged = Places(views);
+  for (const std::string &view : views) {
+    RECT expect = opened[view];
+    if (view == kRow[0]) expect.right += kGapDrag;
+    if (view == kRow[1]) expect.left += kGapDrag;
+    EXPECT_TRUE(EqualRect(&dragged[view], &expect))
+        << "the gap dragged: " << view << " at " << Corners(dragged[view]) << ", not " << Corners(expect);
+  }
+  const RECT middle_after = Place(vyx_.MdiClient());
+  EXPECT_TRUE(EqualRect(&middle, &middle_after)) << "the source windows' area " << Corners(middle_after);
+  testkit::Picture left_picture;
+  ASSERT_TRUE(Seen(left_picture));
+  Save(left_picture, "journey-layout-left.png");
+
+  // File > Exit, and a new start with nothing on the command line: the
+  // default session brings every view back where it was left.
+  ASSERT_TRUE(vyx_.Exit());
+  ASSERT_TRUE(vyx_.Launch(""));
+  ASSERT_TRUE(vyx_.Await("the views back", [&] { return Places(views).size() == views.size(); }));
+  vyx_.InputIdle();
+  vyx_.Await("every view where it was left", [&] {
+    std::map<std::string, RECT> now = Places(views);
+    return std::all_of(views.begin(), views.end(),
+                       [&](const std::string &view) { return EqualRect(&now[view], &dragged[view]) != FALSE; });
+  });
+  RECT client_again;
+  GetClientRect(vyx_.frame(), &client_again);
+  EXPECT_TRUE(EqualRect(&client, &client_again)) << "the main window's client area " << Corners(client_again);
+  std::map<std::string, RECT> back = Places(views);
+  for (const std::string &view : views)
+    EXPECT_TRUE(EqualRect(&back[view], &dragged[view]))
+        << "restarted: " << view << " at " << Corners(back[view]) << ", left at " << Corners(dragged[view]);
+  testkit::Picture back_picture;
+  ASSERT_TRUE(Seen(back_picture));
+  Save(back_picture, "journey-layout-restarted.png");
 }
 
 }  // namespace

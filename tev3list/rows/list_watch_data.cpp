@@ -474,6 +474,9 @@ unsigned long CListOrgWatchData::UpdateInvalidChildren(int index, int level) {
   }
   if (lastDescendant < 0) return LIST_NotDone;
 
+  // What each row showed: the reference its last read or stop took, since
+  // the batch update that asks for the rebuild has already evaluated the
+  // old rows' values anew (a value without a reference counts as it is).
   struct Snapshot {
     std::unique_ptr<CDisplayFormat> format;
     CString name;
@@ -485,13 +488,15 @@ unsigned long CListOrgWatchData::UpdateInvalidChildren(int index, int level) {
     Snapshot shot{nullptr, CString(), 0, CString()};
     CListOrgWatchData *row = AsWatchRowOf(list->GetRow(i));
     if (row) {
-      if (CDTBBaseData *data = row->GetDTBInfo()) {
-        if (data->GetDisplayFormat()) shot.format.reset(data->GetDisplayFormat()->clone());
-        shot.refText = data->GetRefString();
-      }
+      CDTBBaseData *data = row->GetDTBInfo();
       if (CDBE_Value *value = row->GetValue()) {
         shot.name = value->GetName();
         shot.data = value->GetData();
+      }
+      if (data) {
+        if (data->GetDisplayFormat()) shot.format.reset(data->GetDisplayFormat()->clone());
+        shot.refText = data->GetRefString();
+        if (data->GetModifiedState() != MOD_NeverRead) shot.data = data->GetRefData();
       }
     }
     shots.push_back(std::move(shot));

@@ -276,4 +276,32 @@ TEST_F(UpdateTest, RebuiltSameShapeMarksChangedMembers) {
   EXPECT_EQ(State(host_.GetRow(2)), MOD_Changed);
 }
 
+// The members of an open structure are shown values too: the batch
+// evaluates them anew in place (as the engine does) before it finds the
+// structure's members invalidated and rebuilds them.  The rebuilt rows are
+// compared with what the old rows showed at the last stop, at every level.
+TEST_F(UpdateTest, MembersReadAnewByTheBatchAreComparedWithWhatTheyShowed) {
+  CDBE_Value *a = Value("a", VT_Integer, 1), *b = Value("b", VT_Integer, 1), *c = Value("c", VT_Integer, 1);
+  CDBE_Value *t = Struct("t", {c});
+  CDBE_Value *s = Struct("s", {a, b, t});
+  CListOrgWatchData *row = WatchRow(s, 0);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
+  ASSERT_EQ(host_.GetRow(3)->Expand(3, true), LIST_Success);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"s", "a", "b", "t", "c"}));
+
+  CDBE_Value *a2 = Value("a", VT_Integer, 1), *b2 = Value("b", VT_Integer, 5), *c2 = Value("c", VT_Integer, 7);
+  CDBE_Value *t2 = Struct("t", {c2});
+  changes_.push_back([this, s, b, c, a2, b2, t2] {
+    b->SetData(5);
+    c->SetData(7);
+    s->SetChildrenInvalidated(true);
+    children_[s] = {a2, b2, t2};
+  });
+  Update(1);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"s", "a", "b", "t", "c"}));
+  EXPECT_EQ(State(host_.GetRow(1)), MOD_Unchanged);  // a: 1 as before
+  EXPECT_EQ(State(host_.GetRow(2)), MOD_Changed);    // b: 1, now 5
+  EXPECT_EQ(State(host_.GetRow(4)), MOD_Changed);    // t.c: 1, now 7
+}
+
 }  // namespace tev3list_update_test

@@ -7,11 +7,18 @@
 //
 // Sizes and open states are kept in the application's profile below the
 // instance key, one section per bar control id ("<key>\SizeBars\<id>"):
-// "Open" (0 or 1), "Floating" (0 or 1), "Side" (the CBRS_ALIGN_* bit) and the
+// "Open" (0 or 1), "Floating" (0 or 1), "Side" (the CBRS_ALIGN_* bit), the
 // width and height per view state of the frame ("Width0"/"Height0" for a
-// restored frame, "Width1"/"Height1" for a maximised one).
+// restored frame, "Width1"/"Height1" for a maximised one), and, saved with
+// the whole frame's, where a docked bar stood: "Line" (its line, 0 at the
+// side's edge; -1 for none),
+// "Place" (its place in the line, 0 first), "Length" (its length along the
+// line in pixels) and "SideRank" (its side's place in the order of the
+// sides, 0 laid out first).
 #ifndef DOCKING_H
 #define DOCKING_H
+
+#include <vector>
 
 #include "dock_layout.h"
 #include "framework.h"
@@ -22,10 +29,12 @@ class CTEVSizeControlBar;
 //
 // Its layout: the framework's own bars (tool bars, the status bar) as the
 // framework places them; then the sizeable bars as dock_layout.h lays them
-// out: the sides in the order their first sizeable bar was made, the bars at
-// the left or right in columns, those at the top or bottom in rows, each bar
-// keeping its row or column when the frame grows or shrinks (a bar laid out
-// while the frame is minimised takes its line when the frame is restored).
+// out: the sides in the order their first sizeable bar was made (the sides
+// of a restored layout first, in its order), the bars at the left or right
+// in columns, those at the top or bottom in rows, each bar keeping its row or
+// column, its place in it and its share of it when the frame grows or
+// shrinks (a bar laid out while the frame is minimised takes its line when
+// the frame is restored).
 // The MDI client takes the rest.  A bar's control id may be any 32-bit value
 // (a view's id names its kind and instance).
 //
@@ -43,8 +52,18 @@ class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   // they were made.
   void GetDockedBars(DWORD dwSide, CPtrArray &bars) const;
 
-  // Saves every sizeable bar of the frame below the instance key.
+  // Saves every sizeable bar of the frame below the instance key, and where
+  // each stands (a bar's own SaveBarInfo saves its sizes and open state
+  // only).
   void SaveSizeBarState(LPCSTR lpszInstanceKey);
+  // Puts every docked and shown bar that was saved below the instance key
+  // at that side back where it stood: its line, its place in the line, its
+  // length along it and its side's rank; then lays the frame out.  Bars
+  // saved in lines no bar of now fills close up.
+  void RestoreSizeBarState(LPCSTR lpszInstanceKey);
+  // The shown and docked bars of the line a bar stands in, in their order
+  // (empty when it stands in none).
+  void GetLineBars(const CTEVSizeControlBar *pBar, CPtrArray &bars) const;
   // The least size of a new bar: room for a view's controls and several
   // rows of its list.
   enum { kNewBarWidth = 280, kNewBarHeight = 200 };
@@ -98,6 +117,16 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   // The line of its side the bar stands in, 0 at the side's edge; -1 while
   // it stands in none (hidden, floating, not yet laid out).
   int GetDockLine() const { return m_nLine; }
+  // Its place in that line, 0 first (left in a row, top in a column).
+  int GetDockPlace() const { return m_nOrder; }
+  // The rank of its side among the frame's sides, restored with the bar
+  // (INT_MAX when none was).
+  int GetSideRank() const { return m_nSideRank; }
+  // The gap strip at its end towards the neighbour after it in its line
+  // (right in a row, bottom in a column) or before it, in client
+  // coordinates: dragging it moves the boundary between the two.  Empty
+  // without a neighbour there.
+  CRect GetSplitterRect(BOOL bAfter) const;
 
   // Docking operations.
   afx_msg void OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized);
@@ -115,7 +144,7 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   virtual void OnToggleAllowDocking();
   // Docks a floating bar at its side.
   void Dock();
-  // Saves the bar's sizes and open state below the instance key.
+  // Saves the bar's sizes, side and open state below the instance key.
   void SaveBarInfo(LPCSTR lpszInstanceKey);
 
  protected:
@@ -131,6 +160,8 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
 
  private:
   void RelayoutParent();
+  // The shown lengths of the bars of its line, in order, and its index.
+  bool LineLengths(CPtrArray &bars, std::vector<int> &lengths, int &index) const;
   int m_nMinSize;
   CSize m_size;
   DWORD m_dwSide;
@@ -138,9 +169,18 @@ class DOCKING_API CTEVSizeControlBar : public CControlBar {
   BOOL m_bDragging;
   CPoint m_ptDragStart;
   CSize m_sizeDragStart;
-  // Its line and the side the line belongs to, kept by the frame's layout.
+  // Its line and the side the line belongs to, its place in the line and
+  // the length it wants along it (0: an equal share), kept by the frame's
+  // layout; the rank of its side when one was restored.
   int m_nLine;
   DWORD m_dwLineSide;
+  int m_nOrder;
+  int m_nLength;
+  int m_nSideRank;
+  // A drag of the gap to a neighbour: 1 the one after, -1 the one before,
+  // 0 none; the lengths of the line's bars when it began.
+  int m_nSplit;
+  std::vector<int> m_splitStart;
   friend class CTEVMDIFrameWndSizeDock;
   CWnd *m_pFloatFrame;
   CTEVMDIFrameWndSizeDock *m_pMainFrame;

@@ -2,6 +2,7 @@
 #include "dock_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace dock_layout {
@@ -36,6 +37,50 @@ void GiveLines(const std::vector<DockedBar *> &bars, int per_line) {
   }
 }
 
+// The bars of one line in the order of their places (a bar without one
+// after the others, in the order they were made), numbered 0, 1, ...
+void OrderLine(std::vector<DockedBar *> &in_line) {
+  std::stable_sort(in_line.begin(), in_line.end(), [](const DockedBar *a, const DockedBar *b) {
+    const int first = a->order < 0 ? INT_MAX : a->order, second = b->order < 0 ? INT_MAX : b->order;
+    return first < second;
+  });
+  int next = 0;
+  for (DockedBar *bar : in_line) bar->order = next++;
+}
+
+// Where each bar of a line (in its order) begins along the line's length,
+// and where the last ends: shares in proportion to the lengths the bars
+// want, a bar that wants none given the mean of the others'; equal shares
+// when none wants a length.
+std::vector<long long> ShareLine(const std::vector<DockedBar *> &in_line, int length) {
+  long long wanted = 0;
+  int wanting = 0;
+  for (const DockedBar *bar : in_line)
+    if (bar->length > 0) {
+      wanted += bar->length;
+      wanting++;
+    }
+  const long long count = (long long)in_line.size();
+  std::vector<long long> ends;
+  if (wanting == 0) {
+    for (long long j = 0; j <= count; j++) ends.push_back(length * j / count);
+    return ends;
+  }
+  const int mean = int(std::max(1LL, wanted / wanting));
+  long long total = 0;
+  for (DockedBar *bar : in_line) {
+    if (bar->length <= 0) bar->length = mean;
+    total += bar->length;
+  }
+  long long before = 0;
+  ends.push_back(0);
+  for (const DockedBar *bar : in_line) {
+    before += bar->length;
+    ends.push_back(length * before / total);
+  }
+  return ends;
+}
+
 }  // namespace
 
 CRect LayOutDockedBars(const CRect &free_room, const std::vector<DWORD> &sides, std::vector<DockedBar> &bars) {
@@ -62,11 +107,12 @@ CRect LayOutDockedBars(const CRect &free_room, const std::vector<DWORD> &sides, 
       std::vector<DockedBar *> in_line;
       for (DockedBar *bar : docked)
         if (bar->line == line) in_line.push_back(bar);
-      const int count = int(in_line.size());
+      OrderLine(in_line);
+      const std::vector<long long> ends = ShareLine(in_line, length);
       const int outer = line * line_depth;  // from the side's edge
-      for (int j = 0; j < count; j++) {
-        const int from = length * j / count, to = length * (j + 1) / count;
-        CRect &place = in_line[size_t(j)]->place;
+      for (size_t j = 0; j < in_line.size(); j++) {
+        const int from = int(ends[j]), to = int(ends[j + 1]);
+        CRect &place = in_line[j]->place;
         switch (side) {
           case CBRS_ALIGN_TOP:
             place = CRect(free.left + from, free.top + outer, free.left + to, free.top + outer + line_depth);
@@ -92,6 +138,14 @@ CRect LayOutDockedBars(const CRect &free_room, const std::vector<DWORD> &sides, 
     }
   }
   return free;
+}
+
+SplitLengths DragSplit(int first, int second, int move, int least) {
+  const int total = first + second;
+  const int lowest = std::min(first, least), highest = total - std::min(second, least);
+  if (lowest > highest) return {first, second};
+  const int now = std::max(lowest, std::min(highest, first + move));
+  return {now, total - now};
 }
 
 }  // namespace dock_layout

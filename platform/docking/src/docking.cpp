@@ -2,6 +2,7 @@
 #include "docking.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -57,6 +58,42 @@ std::vector<CTEVSizeControlBar *> size_bars(const CFrameWnd *frame) {
   return bars;
 }
 
+bool is_side(DWORD side) {
+  return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM;
+}
+
+// The sides of the frame's bars in the order they are laid out: the order
+// their first bar was made, sides restored with a rank first, by rank.
+std::vector<DWORD> side_order(const std::vector<CTEVSizeControlBar *> &bars) {
+  std::vector<DWORD> sides;
+  std::vector<int> ranks;
+  for (CTEVSizeControlBar *pBar : bars) {
+    const DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (!is_side(side)) continue;
+    auto known = std::find(sides.begin(), sides.end(), side);
+    if (known == sides.end()) {
+      sides.push_back(side);
+      ranks.push_back(pBar->GetSideRank());
+    } else {
+      int &rank = ranks[size_t(known - sides.begin())];
+      rank = std::min(rank, pBar->GetSideRank());
+    }
+  }
+  std::vector<size_t> order;
+  for (size_t i = 0; i < sides.size(); i++) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+  std::vector<DWORD> sorted;
+  for (size_t i : order) sorted.push_back(sides[i]);
+  return sorted;
+}
+
+// The length of a bar's window along its side's lines.
+int length_along(const CTEVSizeControlBar *pBar) {
+  CRect shown;
+  pBar->GetWindowRect(&shown);
+  return int((pBar->GetDockSide() & CBRS_ORIENT_HORZ) ? shown.Width() : shown.Height());
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
@@ -84,6 +121,57 @@ void CTEVMDIFrameWndSizeDock::SaveSizeBarState(LPCSTR lpszInstanceKey) {
     if (pBar->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar)))
       static_cast<CTEVSizeControlBar *>(pBar)->SaveBarInfo(lpszInstanceKey);
   }
+  // Where each bar stands, all at one moment: a bar saved alone (as its
+  // view closes) would save a place the bars closed before it had already
+  // changed.
+  CWinApp *app = AfxGetApp();
+  if (!app || !m_hWnd) return;
+  const std::vector<CTEVSizeControlBar *> bars = size_bars(this);
+  const std::vector<DWORD> sides = side_order(bars);
+  for (CTEVSizeControlBar *pBar : bars) {
+    const CString section = bar_section(lpszInstanceKey, UINT(pBar->GetDlgCtrlID()));
+    const bool stands = pBar->m_nLine >= 0 && !pBar->IsBarFloating() && (pBar->GetStyle() & WS_VISIBLE) != 0;
+    auto side = std::find(sides.begin(), sides.end(), pBar->GetDockSide());
+    app->WriteProfileInt(section, "Line", stands ? pBar->m_nLine : -1);
+    app->WriteProfileInt(section, "Place", stands ? pBar->m_nOrder : -1);
+    app->WriteProfileInt(section, "Length", stands ? length_along(pBar) : 0);
+    app->WriteProfileInt(section, "SideRank", stands && side != sides.end() ? int(side - sides.begin()) : -1);
+  }
+}
+
+void CTEVMDIFrameWndSizeDock::RestoreSizeBarState(LPCSTR lpszInstanceKey) {
+  CWinApp *app = AfxGetApp();
+  if (!app || !m_hWnd) return;
+  for (CTEVSizeControlBar *pBar : size_bars(this)) {
+    const DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (!is_side(side) || pBar->IsBarFloating() || (pBar->GetStyle() & WS_VISIBLE) == 0) continue;
+    const CString section = bar_section(lpszInstanceKey, UINT(pBar->GetDlgCtrlID()));
+    const int line = int(app->GetProfileInt(section, "Line", -1));
+    if (DWORD(app->GetProfileInt(section, "Side", 0)) != side || line < 0) continue;
+    pBar->m_nLine = line;
+    pBar->m_dwLineSide = side;
+    pBar->m_nOrder = std::max(-1, int(app->GetProfileInt(section, "Place", -1)));
+    pBar->m_nLength = std::max(0, int(app->GetProfileInt(section, "Length", 0)));
+    const int rank = int(app->GetProfileInt(section, "SideRank", -1));
+    pBar->m_nSideRank = rank >= 0 ? rank : INT_MAX;
+  }
+  RecalcLayout();
+}
+
+void CTEVMDIFrameWndSizeDock::GetLineBars(const CTEVSizeControlBar *pBar, CPtrArray &bars) const {
+  bars.RemoveAll();
+  if (!pBar || pBar->m_nLine < 0 || pBar->IsBarFloating()) return;
+  CPtrArray side;
+  GetDockedBars(pBar->GetDockSide(), side);
+  std::vector<CTEVSizeControlBar *> in_line;
+  for (int i = 0; i < side.GetSize(); i++) {
+    CTEVSizeControlBar *pOther = static_cast<CTEVSizeControlBar *>(side.GetAt(i));
+    if (pOther->m_nLine == pBar->m_nLine) in_line.push_back(pOther);
+  }
+  std::stable_sort(in_line.begin(), in_line.end(), [](const CTEVSizeControlBar *a, const CTEVSizeControlBar *b) {
+    return a->m_nOrder < b->m_nOrder;
+  });
+  for (CTEVSizeControlBar *pOther : in_line) bars.Add(pOther);
 }
 
 CSize CTEVMDIFrameWndSizeDock::NewBarSize(CSize client) {
@@ -148,27 +236,30 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
     if (!pChild || pChild->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
     ::SendMessageA(hChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
-  // The sizeable bars: the sides in the order their first bar was made, the
-  // shown and docked bars in the order they were made.  A bar that is not
-  // shown, floats or changed its side gets a line anew when it stands at a
-  // side again.
-  std::vector<DWORD> sides;
+  // The sizeable bars: the sides in the order their first bar was made (a
+  // restored layout's first), the shown and docked bars in the order they
+  // were made.  A bar that is not shown, floats or changed its side gets a
+  // line, a place in it and an equal share anew when it stands at a side
+  // again.
+  const std::vector<CTEVSizeControlBar *> bars = size_bars(this);
+  const std::vector<DWORD> sides = side_order(bars);
   std::vector<CTEVSizeControlBar *> docked;
   std::vector<dock_layout::DockedBar> places;
-  for (CTEVSizeControlBar *pBar : size_bars(this)) {
+  for (CTEVSizeControlBar *pBar : bars) {
     const DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
-    if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_RIGHT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_BOTTOM) {
+    const bool stands = is_side(side) && !pBar->IsBarFloating() && (pBar->GetStyle() & WS_VISIBLE) != 0;
+    if (!stands || pBar->m_dwLineSide != side) {
       pBar->m_nLine = -1;
-      continue;
+      pBar->m_nOrder = -1;
+      pBar->m_nLength = 0;
     }
-    if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
-    if (pBar->IsBarFloating() || (pBar->GetStyle() & WS_VISIBLE) == 0 || pBar->m_dwLineSide != side)
-      pBar->m_nLine = -1;
-    if (pBar->IsBarFloating() || (pBar->GetStyle() & WS_VISIBLE) == 0) continue;
+    if (!stands) continue;
     dock_layout::DockedBar place;
     place.side = side;
     place.depth = int((side & CBRS_ORIENT_HORZ) ? pBar->GetBarSize().cy : pBar->GetBarSize().cx);
     place.line = pBar->m_nLine;
+    place.order = pBar->m_nOrder;
+    place.length = pBar->m_nLength;
     docked.push_back(pBar);
     places.push_back(place);
   }
@@ -180,7 +271,10 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
   for (const dock_layout::DockedBar &place : places) had_line.push_back(place.line >= 0);
   const CRect middle = dock_layout::LayOutDockedBars(layout.rect, sides, places);
   for (size_t i = 0; i < docked.size(); i++) {
-    docked[i]->m_nLine = keep_new_lines || had_line[i] ? places[i].line : -1;
+    const bool keep = keep_new_lines || had_line[i];
+    docked[i]->m_nLine = keep ? places[i].line : -1;
+    docked[i]->m_nOrder = keep ? places[i].order : -1;
+    docked[i]->m_nLength = keep ? places[i].length : 0;
     docked[i]->m_dwLineSide = places[i].side;
     const CRect &place = places[i].place;
     if (layout.hDWP)
@@ -228,6 +322,10 @@ CTEVSizeControlBar::CTEVSizeControlBar(int nMinSize)
       m_bDragging(FALSE),
       m_nLine(-1),
       m_dwLineSide(0),
+      m_nOrder(-1),
+      m_nLength(0),
+      m_nSideRank(INT_MAX),
+      m_nSplit(0),
       m_pFloatFrame(nullptr),
       m_pMainFrame(nullptr) {}
 
@@ -300,11 +398,58 @@ void CTEVSizeControlBar::RelayoutParent() {
   }
 }
 
+CRect CTEVSizeControlBar::GetSplitterRect(BOOL bAfter) const {
+  if (!m_hWnd || m_pFloatFrame || !m_pMainFrame) return CRect(0, 0, 0, 0);
+  CPtrArray bars;
+  m_pMainFrame->GetLineBars(this, bars);
+  int index = -1;
+  for (int i = 0; i < bars.GetSize(); i++)
+    if (bars.GetAt(i) == this) index = i;
+  const int neighbour = bAfter ? index + 1 : index - 1;
+  if (index < 0 || neighbour < 0 || neighbour >= bars.GetSize()) return CRect(0, 0, 0, 0);
+  CRect client;
+  GetClientRect(&client);
+  if (m_dwSide & CBRS_ORIENT_HORZ)
+    return bAfter ? CRect(client.right - kBorder, client.top, client.right, client.bottom)
+                  : CRect(client.left, client.top, client.left + kBorder, client.bottom);
+  return bAfter ? CRect(client.left, client.bottom - kBorder, client.right, client.bottom)
+                : CRect(client.left, client.top, client.right, client.top + kBorder);
+}
+
+bool CTEVSizeControlBar::LineLengths(CPtrArray &bars, std::vector<int> &lengths, int &index) const {
+  lengths.clear();
+  index = -1;
+  if (!m_pMainFrame) return false;
+  m_pMainFrame->GetLineBars(this, bars);
+  for (int i = 0; i < bars.GetSize(); i++) {
+    const CTEVSizeControlBar *pBar = static_cast<const CTEVSizeControlBar *>(bars.GetAt(i));
+    if (pBar == this) index = i;
+    lengths.push_back(length_along(pBar));
+  }
+  return index >= 0;
+}
+
 void CTEVSizeControlBar::OnLButtonDown(UINT, CPoint point) {
-  if (!GetBorderRect().PtInRect(point)) return;
+  const bool on_border = GetBorderRect().PtInRect(point) != FALSE;
+  const int split = on_border                                ? 0
+                    : GetSplitterRect(TRUE).PtInRect(point)  ? 1
+                    : GetSplitterRect(FALSE).PtInRect(point) ? -1
+                                                             : 0;
+  if (!on_border && !split) return;
   ClientToScreen(&point);
-  m_bDragging = TRUE;
   m_ptDragStart = point;
+  if (split) {
+    // The gap to a neighbour: the line's lengths as they are shown now.
+    CPtrArray bars;
+    int index = 0;
+    if (!LineLengths(bars, m_splitStart, index)) return;
+    m_nSplit = split;
+    m_bDragging = TRUE;
+    SetCapture();
+    return;
+  }
+  m_bDragging = TRUE;
+  m_nSplit = 0;
   m_sizeDragStart = m_size;
   // A bar that shares its side is as deep as the side: the drag starts from
   // the depth it shows.
@@ -321,6 +466,26 @@ void CTEVSizeControlBar::OnMouseMove(UINT, CPoint point) {
   if (!m_bDragging) return;
   ClientToScreen(&point);
   int dx = point.x - m_ptDragStart.x, dy = point.y - m_ptDragStart.y;
+  if (m_nSplit) {
+    // The boundary between two neighbours follows the mouse: the one before
+    // it grows by what the one after it gives up, the others of the line
+    // keep the lengths they showed.
+    CPtrArray bars;
+    std::vector<int> now;
+    int index = 0;
+    if (!LineLengths(bars, now, index) || now.size() != m_splitStart.size()) return;
+    const int first = m_nSplit > 0 ? index : index - 1;
+    if (first < 0 || size_t(first + 1) >= m_splitStart.size()) return;
+    const dock_layout::SplitLengths split =
+        dock_layout::DragSplit(m_splitStart[size_t(first)], m_splitStart[size_t(first) + 1],
+                               (m_dwSide & CBRS_ORIENT_HORZ) ? dx : dy, m_nMinSize);
+    for (int i = 0; i < bars.GetSize(); i++) {
+      CTEVSizeControlBar *pBar = static_cast<CTEVSizeControlBar *>(bars.GetAt(i));
+      pBar->m_nLength = i == first ? split.first : i == first + 1 ? split.second : m_splitStart[size_t(i)];
+    }
+    RelayoutParent();
+    return;
+  }
   // The border of a bar in the side's line k stands k + 1 line depths from
   // the side's edge: each line takes its share of the move, so that the
   // border follows the mouse.
@@ -355,6 +520,8 @@ void CTEVSizeControlBar::OnMouseMove(UINT, CPoint point) {
 void CTEVSizeControlBar::OnLButtonUp(UINT, CPoint) {
   if (!m_bDragging) return;
   m_bDragging = FALSE;
+  m_nSplit = 0;
+  m_splitStart.clear();
   ::ReleaseCapture();
 }
 
@@ -362,9 +529,18 @@ BOOL CTEVSizeControlBar::OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message) {
   CPoint point;
   ::GetCursorPos(&point);
   ScreenToClient(&point);
-  if (nHitTest == HTCLIENT && GetBorderRect().PtInRect(point)) {
-    ::SetCursor(::LoadCursor(nullptr, (m_dwSide & CBRS_ORIENT_HORZ) ? IDC_SIZENS : IDC_SIZEWE));
-    return TRUE;
+  if (nHitTest == HTCLIENT) {
+    const bool row = (m_dwSide & CBRS_ORIENT_HORZ) != 0;
+    // The depth border sizes across the lines, a gap to a neighbour along
+    // them.
+    LPCSTR cursor = GetBorderRect().PtInRect(point) ? (row ? IDC_SIZENS : IDC_SIZEWE)
+                    : GetSplitterRect(TRUE).PtInRect(point) || GetSplitterRect(FALSE).PtInRect(point)
+                        ? (row ? IDC_SIZEWE : IDC_SIZENS)
+                        : nullptr;
+    if (cursor) {
+      ::SetCursor(::LoadCursor(nullptr, cursor));
+      return TRUE;
+    }
   }
   return CControlBar::OnSetCursor(pWnd, nHitTest, message);
 }

@@ -1,6 +1,8 @@
 // The places of docked bars worked out by hand from the layout's rules: lines
 // given to new bars by the side's length, lines kept when the room grows or
-// shrinks, equal shares of a line, and the room the middle keeps.
+// shrinks, equal shares of a line, and the room the middle keeps; the order
+// of the bars in a line and the shares of the lengths they want; the lengths
+// of two neighbours after the gap between them is dragged.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -168,6 +170,119 @@ TEST(DockLayout, PlacesAndLinesOfTheBars) {
       EXPECT_EQ(bars[i].place, c.bars[i].place) << c.what << ", bar " << i;
       EXPECT_EQ(bars[i].line, c.bars[i].line_out) << c.what << ", bar " << i;
     }
+  }
+}
+
+// A bar in a line: where it stands before the layout (its line, its place
+// in the line and the length it wants) and what the layout makes of it.
+struct LineBar {
+  DWORD side;
+  int line;
+  int order_in;   // -1 for none
+  int length_in;  // 0 for none
+  int order_out;
+  int length_out;
+  CRect place;
+};
+
+struct LineCase {
+  const char *what;
+  CRect free;
+  std::vector<DWORD> sides;
+  std::vector<LineBar> bars;  // in the order they were made
+  CRect middle;
+};
+
+// Every bar 150 deep (a row) or 200 wide (a column).
+const LineCase kLineCases[] = {
+    // The debugger's rows as a user left them (Memory full width above a row
+    // of four quarters of 1000) made again in another order: Memory and
+    // Backtrace first, as the processor views come after the others.
+    {"a saved row made again in another order",
+     CRect(0, 0, 1000, 600),
+     {B},
+     {
+         {B, 1, 0, 1000, 0, 1000, CRect(0, 300, 1000, 450)},  // Memory
+         {B, 0, 3, 250, 3, 250, CRect(750, 450, 1000, 600)},  // Backtrace
+         {B, 0, 0, 250, 0, 250, CRect(0, 450, 250, 600)},     // Output
+         {B, 0, 1, 250, 1, 250, CRect(250, 450, 500, 600)},   // Command Line Interface
+         {B, 0, 2, 250, 2, 250, CRect(500, 450, 750, 600)},   // Breakpoints
+     },
+     CRect(0, 0, 1000, 300)},
+    // 300 and 100 of a row 800 long: 600 and 200.  A new bar wants the
+    // mean, 200: 300 + 100 + 200 = 600 to share 800: 400, 133 (to 533), 267.
+    {"shares in proportion, a new bar takes the mean",
+     CRect(0, 0, 800, 600),
+     {B},
+     {
+         {B, 0, 0, 300, 0, 300, CRect(0, 450, 400, 600)},
+         {B, 0, 1, 100, 1, 100, CRect(400, 450, 533, 600)},
+         {B, 0, -1, 0, 2, 200, CRect(533, 450, 800, 600)},
+     },
+     CRect(0, 0, 800, 450)},
+    // Places 5 and 2 close up to 1 and 0; the new bar goes last; no length
+    // wanted: thirds of 900.
+    {"places close up, a new bar goes last",
+     CRect(0, 0, 900, 600),
+     {B},
+     {
+         {B, 0, 5, 0, 1, 0, CRect(300, 450, 600, 600)},
+         {B, 0, 2, 0, 0, 0, CRect(0, 450, 300, 600)},
+         {B, 0, -1, 0, 2, 0, CRect(600, 450, 900, 600)},
+     },
+     CRect(0, 0, 900, 450)},
+    // A column 600 high: 100 and 200 wanted, 200 and 400 given, the lower
+    // first by its place.
+    {"a column's lengths",
+     CRect(0, 0, 1000, 600),
+     {L},
+     {
+         {L, 0, 1, 200, 1, 200, CRect(0, 200, 200, 600)},
+         {L, 0, 0, 100, 0, 100, CRect(0, 0, 200, 200)},
+     },
+     CRect(200, 0, 1000, 600)},
+};
+
+TEST(DockLayout, OrderAndSharesOfALine) {
+  for (const LineCase &c : kLineCases) {
+    std::vector<dock_layout::DockedBar> bars;
+    for (const LineBar &bar : c.bars) {
+      dock_layout::DockedBar docked;
+      docked.side = bar.side;
+      docked.depth = (bar.side & CBRS_ORIENT_HORZ) ? 150 : 200;
+      docked.line = bar.line;
+      docked.order = bar.order_in;
+      docked.length = bar.length_in;
+      bars.push_back(docked);
+    }
+    const CRect middle = dock_layout::LayOutDockedBars(c.free, c.sides, bars);
+    EXPECT_EQ(middle, c.middle) << c.what;
+    for (size_t i = 0; i < bars.size(); i++) {
+      EXPECT_EQ(bars[i].place, c.bars[i].place) << c.what << ", bar " << i;
+      EXPECT_EQ(bars[i].line, c.bars[i].line) << c.what << ", bar " << i;
+      EXPECT_EQ(bars[i].order, c.bars[i].order_out) << c.what << ", bar " << i;
+      EXPECT_EQ(bars[i].length, c.bars[i].length_out) << c.what << ", bar " << i;
+    }
+  }
+}
+
+TEST(DockLayout, LengthsOfNeighboursAfterTheGapIsDragged) {
+  const struct {
+    int first, second, move, least;
+    int first_out, second_out;
+  } kCases[] = {
+      {300, 200, 50, 20, 350, 150},   // towards the second
+      {300, 200, -50, 20, 250, 250},  // towards the first
+      {300, 200, -290, 20, 20, 480},  // the first kept at its least
+      {300, 200, 250, 20, 480, 20},   // the second kept at its least
+      {10, 200, -5, 20, 10, 200},     // a first already too short is not made shorter
+      {10, 200, 30, 20, 40, 170},     // but may grow
+      {10, 10, 5, 20, 10, 10},        // both too short: nothing moves
+  };
+  for (const auto &c : kCases) {
+    const dock_layout::SplitLengths split = dock_layout::DragSplit(c.first, c.second, c.move, c.least);
+    EXPECT_EQ(split.first, c.first_out) << c.first << " " << c.second << " moved " << c.move;
+    EXPECT_EQ(split.second, c.second_out) << c.first << " " << c.second << " moved " << c.move;
   }
 }
 

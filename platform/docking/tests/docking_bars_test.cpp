@@ -1,8 +1,9 @@
 // A docking frame with a bar at its left and one at its bottom: the MDI client
 // takes the area between them, bars of a side share it in as many rows as
-// give each its least share, a dragged border resizes a bar, sizes and open
-// states are saved below an instance key and read back, and a bar floats in a
-// frame of its own and docks again.
+// give each its least share, a dragged border resizes a bar, the gap between
+// two bars of a row moves their boundary, sizes, open states and places are
+// saved below an instance key and read back, and a bar floats in a frame of
+// its own and docks again.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -287,6 +288,122 @@ TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   left_ = make_bar(kLeftId, kLeftStyle, CRect(CPoint(0, 0), saved));
   frame_->RecalcLayout();
   EXPECT_EQ(mdi_client_rect().left, 140);
+}
+
+// Two bars side by side at the bottom: the gap between them is a splitter
+// from either side (the first's right edge, the second's left edge), and the
+// boundary follows the mouse; the outer ends of the row are no splitters.
+TEST_F(DockingTest, TheGapBetweenTwoBarsOfARowMovesTheirBoundary) {
+  left_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  bottom_ = make_bar(kBottomId + 1, kBottomStyle, CRect(0, 0, 0, 80));
+  frame_->RecalcLayout();
+  const int w = client_.Width(), h = client_.Height(), half = w / 2;
+  auto place_of = [this](CTEVSizeControlBar *bar) {
+    CRect place;
+    bar->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    return place;
+  };
+  ASSERT_EQ(place_of(left_), CRect(0, h - 80, half, h));
+  EXPECT_EQ(left_->GetSplitterRect(TRUE), CRect(half - 5, 0, half, 80));
+  EXPECT_EQ(bottom_->GetSplitterRect(FALSE), CRect(0, 0, 5, 80));
+  EXPECT_TRUE(left_->GetSplitterRect(FALSE).IsRectEmpty());
+  EXPECT_TRUE(bottom_->GetSplitterRect(TRUE).IsRectEmpty());
+
+  // The first's right edge dragged 60 to the right, in three moves.
+  const int y = 40, x = half - 2;
+  left_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  for (int dx : {20, 40, 60}) left_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y));
+  left_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 60, y));
+  EXPECT_EQ(place_of(left_), CRect(0, h - 80, half + 60, h));
+  EXPECT_EQ(place_of(bottom_), CRect(half + 60, h - 80, w, h));
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 80));  // the depth is left alone
+
+  // The second's left edge dragged 100 to the left.
+  bottom_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, y));
+  bottom_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(2 - 100), y));
+  bottom_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(2 - 100), y));
+  EXPECT_EQ(place_of(left_), CRect(0, h - 80, half - 40, h));
+  EXPECT_EQ(place_of(bottom_), CRect(half - 40, h - 80, w, h));
+
+  // The frame grown by half its width and shrunk back: the shares follow
+  // it and come back.
+  CRect window;
+  frame_->GetWindowRect(&window);
+  frame_->SetWindowPos(nullptr, 0, 0, window.Width() + w / 2, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  frame_->SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(place_of(left_), CRect(0, h - 80, half - 40, h));
+  EXPECT_EQ(place_of(bottom_), CRect(half - 40, h - 80, w, h));
+}
+
+// A layout of two rows and a column saved, every bar made again in another
+// order (the saved sizes given to them), and the layout restored: each bar
+// stands where it stood.
+TEST_F(DockingTest, ALayoutSavedAndMadeAgainComesBackAsItWasLeft) {
+  struct Made {
+    UINT id;
+    DWORD style;
+    CSize size;
+  };
+  const Made kBars[] = {
+      {kLeftId, kLeftStyle, CSize(100, 0)},         // the column, laid out first
+      {kBottomId, kBottomStyle, CSize(0, 80)},      // the row at the bottom edge
+      {kBottomId + 1, kBottomStyle, CSize(0, 80)},  //
+      {kBottomId + 2, kBottomStyle, CSize(0, 80)},  // the row above it, one bar
+  };
+  auto place_of = [this](CTEVSizeControlBar *bar) {
+    CRect place;
+    bar->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    return place;
+  };
+  std::vector<CTEVSizeControlBar *> bars;
+  for (const Made &made : kBars) {
+    bars.push_back(make_bar(made.id, made.style, CRect(CPoint(0, 0), made.size)));
+    frame_->RecalcLayout();
+  }
+  // The row beside the column has room for two least shares, not three:
+  // the third bottom bar opened a row of its own above the others.
+  ASSERT_GE(client_.Width() - 100, 2 * int(dock_layout::kLeastRowShare));
+  ASSERT_LT(client_.Width() - 100, 3 * int(dock_layout::kLeastRowShare));
+  ASSERT_EQ(bars[3]->GetDockLine(), 1);
+  // The gap in the bottom row moved, the rows' border dragged up by 30.
+  const CRect first = place_of(bars[1]);
+  bars[1]->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.Width() - 2, 40));
+  bars[1]->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(first.Width() - 2 - 70, 40));
+  bars[1]->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.Width() - 2 - 70, 40));
+  bars[3]->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 2));
+  bars[3]->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  bars[3]->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  std::vector<CRect> left;
+  for (CTEVSizeControlBar *bar : bars) left.push_back(place_of(bar));
+  ASSERT_EQ(left[1].Width(), first.Width() - 70);
+  frame_->SaveSizeBarState("Inst1");
+  // Closed one after the other as the views close at the end: each saves
+  // its sizes as it goes, the frame laid out again after each (the bars
+  // left move into the places of those gone).
+  for (CTEVSizeControlBar *bar : bars) {
+    bar->SaveBarInfo("Inst1");
+    bar->DestroyWindow();
+    delete bar;
+    frame_->RecalcLayout();
+  }
+  bars.clear();
+
+  // Made again from the last to the first: the row above first, the column
+  // last.
+  std::vector<CTEVSizeControlBar *> again(4, nullptr);
+  for (int i = 3; i >= 0; i--) {
+    const Made &made = kBars[i];
+    const CSize size = frame_->GetBarSize(made.id, made.style, 0, "Inst1");
+    again[size_t(i)] = make_bar(made.id, made.style, CRect(CPoint(0, 0), size));
+    frame_->RecalcLayout();
+  }
+  EXPECT_NE(place_of(again[1]), left[1])
+      << "made again in another order, the bars stand elsewhere before the restore";
+  frame_->RestoreSizeBarState("Inst1");
+  for (size_t i = 0; i < again.size(); i++) EXPECT_EQ(place_of(again[i]), left[i]) << "bar " << kBars[i].id;
+  for (CTEVSizeControlBar *bar : again) delete bar;
 }
 
 TEST(DockingSizes, ANewBarHasRoomForAViewsControlsAndRows) {

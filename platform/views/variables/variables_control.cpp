@@ -2,6 +2,8 @@
 // events, and the reading of the current context's variables into the list.
 #include "variables_control.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "list_requests.h"
@@ -43,9 +45,13 @@ unsigned long CVariablesList::FireControlEvent(tagTARGETS target, long code, LON
     return 0;
   }
   m_control.RouterRequest(code, b, reserved);
-  // The values the router hands over are known by their handles from now on.
-  if (code == REQ_GetChildren && StatusOK(static_cast<unsigned long>(b->status)))
-    handed.NoteAll(dynamic_cast<CDBEC_List *>(reinterpret_cast<CQuillet *>(b->second)));
+  // The values the router hands over are known by their handles from now
+  // on; the members of an opened value are shown values.
+  if (code == REQ_GetChildren && StatusOK(static_cast<unsigned long>(b->status))) {
+    const CDBEC_List *members = dynamic_cast<CDBEC_List *>(reinterpret_cast<CQuillet *>(b->second));
+    handed.NoteAll(members);
+    m_control.m_shown.NoteMembers(reinterpret_cast<const void *>(b->first), members);
+  }
   if (code == REQ_CopyExpression)
     if (CDBEC_Single *single = dynamic_cast<CDBEC_Single *>(reinterpret_cast<CQuillet *>(b->second)))
       handed.Note(single->GetValue().GetObject());
@@ -121,7 +127,20 @@ void CVariablesControl::Clear() {
   m_handed.Clear();
 }
 
+std::vector<CListOrgWatchData *> CVariablesControl::ValueRows() const {
+  std::vector<CListOrgWatchData *> rows;
+  for (int i = 0; i < m_list.GetRowCount(); ++i)
+    if (CListOrgWatchData *row = dynamic_cast<CListOrgWatchData *>(m_list.GetRow(i)))
+      if (row->GetValue()) rows.push_back(row);
+  return rows;
+}
+
 void CVariablesControl::Rebuild(CDBE_Thread *named) {
+  // The rows that were open, by their paths (their values are looked up,
+  // not read: the engine may have let them go).
+  std::set<std::string> open;
+  for (CListOrgWatchData *row : ValueRows())
+    if (row->IsExpanded()) open.insert(m_shown.PathOf(row->GetValue()));
   // The engine lets the old values go when it reads the new ones: their
   // rows go first.
   Clear();
@@ -129,12 +148,17 @@ void CVariablesControl::Rebuild(CDBE_Thread *named) {
   CDBE_Thread *thread = m_thread.Live(named);
   if (!thread || !m_list.GetSafeHwnd()) return;
   std::vector<CDBE_Value *> values;
-  ReadContextVariables([this](long code, LONG_PTR block) { RouterRequest(code, reinterpret_cast<void *>(block)); },
-                       thread, values);
+  const long status = ReadContextVariables(
+      [this](long code, LONG_PTR block) { RouterRequest(code, reinterpret_cast<void *>(block)); }, thread, values);
+  // A reading that failed (the target runs) leaves what the last one showed
+  // to compare the next with.
+  if (!StatusOK(static_cast<unsigned long>(status))) return;
+  m_shown.BeginReading(ShownValues::ContextOf(thread));
   CUnit *unit = reinterpret_cast<CUnit *>(Init().target);
   int index = 0;
   for (CDBE_Value *value : values) {
     m_handed.Note(value);
+    m_shown.Note(nullptr, value);
     // The value's type is the row's owner identifier, as the list library
     // binds rows whose type changed.
     CListOrgVarData *row = new CListOrgVarData(0, 0);
@@ -144,6 +168,15 @@ void CVariablesControl::Rebuild(CDBE_Thread *named) {
       continue;
     }
     ++index;
+  }
+  // What was open opens again (its members come after it, and are walked
+  // in turn); what differs from the last stop's is marked.
+  for (int i = 0; i < m_list.GetRowCount(); ++i) {
+    CListOrgWatchData *row = dynamic_cast<CListOrgWatchData *>(m_list.GetRow(i));
+    if (!row || !row->GetValue()) continue;
+    if (!row->IsExpanded() && row->IsExpandable() && open.count(m_shown.PathOf(row->GetValue())))
+      row->Expand(i, false);
+    if (m_shown.Changed(row->GetValue()) && row->GetDTBInfo()) row->GetDTBInfo()->SetModified(MOD_Changed);
   }
   m_list.ResizeListColumns(0);
   m_list.Invalidate();
@@ -161,4 +194,5 @@ void CVariablesControl::Update(CDBE_Thread *named) {
                               : static_cast<CDBE_Context *>(thread);
   bool rebuild = false;
   m_list.UpdateEntries(0, -1, TRUE, context, nullptr, false, rebuild);
+  for (CListOrgWatchData *row : ValueRows()) m_shown.Renew(row->GetValue());
 }

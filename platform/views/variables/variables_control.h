@@ -3,8 +3,10 @@
 // thread stands) in a variable list of the list library, whose structures,
 // arrays and pointers open into their members.  The values are read anew on
 // every stop and whenever another stack entry is selected
-// (SITE_ExecutionState), re-evaluated in place after a register or memory
-// write (SITE_Update), and dropped when the image goes (SITE_ImageRemoved,
+// (SITE_ExecutionState), the rows that were open opened again and every
+// value that differs from what the last stop in the same procedure showed
+// marked changed (drawn red), at every level; re-evaluated in place after a
+// register or memory write (SITE_Update), and dropped when the image goes (SITE_ImageRemoved,
 // SITE_ImagesUnloaded).  Every request of the list goes to the debugger as
 // a view request: target 1 through VIEWEVENT_SiteRequest, target 2 through
 // VIEWEVENT_RouterRequest.
@@ -61,7 +63,11 @@ class CVariablesControl : public CQorViewControl {
   // Deletes every row.
   void Clear();
 
+  // Every value row, in the list's order.
+  std::vector<CListOrgWatchData *> ValueRows() const;
+
   HandedValues m_handed;  // the values the rows are bound to (the list's rows use it until they go)
+  ShownValues m_shown;    // what the rows showed, to mark what a stop changed
   CVariablesList m_list;
   FollowedThread m_thread;  // the unit's engine thread
 };

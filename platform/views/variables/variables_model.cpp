@@ -60,3 +60,64 @@ bool HandedValues::IsAlive(const void *address) const {
   if (found == m_handles.end()) return CQuillet::IsLiveObject(address);
   return static_cast<const void *>(CQuillet::FromHandle(found->second)) == address;
 }
+
+std::string ShownValues::ContextOf(CDBE_Thread *thread) {
+  if (!thread) return std::string();
+  CDBE_VariableScope *scope = thread->GetVariableScope();
+  CDBE_CallStackEntry *entry = scope ? scope->GetCallStackEntry() : nullptr;
+  if (!entry && thread->GetCallStack()) {
+    CDBE_Index first(0);
+    entry = thread->GetCallStack()->GetNextStackEntry(first);
+  }
+  if (!entry) return std::string();
+  return std::string(static_cast<const char *>(entry->GetName())) + "\n" +
+         static_cast<const char *>(entry->GetTypeString());
+}
+
+void ShownValues::BeginReading(const std::string &context) {
+  if (context == m_context)
+    m_before = std::move(m_now);
+  else
+    m_before.clear();
+  m_now.clear();
+  m_paths.clear();
+  m_context = context;
+}
+
+void ShownValues::Note(const void *parent, const CDBE_Value *value) {
+  if (!value) return;
+  std::string path = static_cast<const char *>(value->GetName());
+  if (parent) {
+    auto found = m_paths.find(parent);
+    if (found == m_paths.end()) return;
+    path = found->second + "\n" + path;
+  }
+  m_paths[value] = path;
+  m_now[path] = Shown{value->GetData(), static_cast<const char *>(value->GetString())};
+}
+
+void ShownValues::Renew(const CDBE_Value *value) {
+  auto path = m_paths.find(value);
+  if (value && path != m_paths.end())
+    m_now[path->second] = Shown{value->GetData(), static_cast<const char *>(value->GetString())};
+}
+
+void ShownValues::NoteMembers(const void *parent, const CDBEC_List *members) {
+  if (!members) return;
+  CDBE_Index index(0);
+  while (CDBE_Param member = members->GetNextValue(index))
+    Note(parent, dynamic_cast<const CDBE_Value *>(member.GetObject()));
+}
+
+std::string ShownValues::PathOf(const void *value) const {
+  auto found = m_paths.find(value);
+  return found == m_paths.end() ? std::string() : found->second;
+}
+
+bool ShownValues::Changed(const CDBE_Value *value) const {
+  auto path = m_paths.find(value);
+  if (!value || path == m_paths.end()) return false;
+  auto before = m_before.find(path->second);
+  return before != m_before.end() && (before->second.data != value->GetData() ||
+                                      before->second.text != static_cast<const char *>(value->GetString()));
+}

@@ -6,6 +6,8 @@
 #define PLATFORM_VIEWS_VARIABLES_VARIABLES_MODEL_H
 
 #include <functional>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +54,46 @@ class HandedValues {
 
  private:
   std::unordered_map<const void *, unsigned long> m_handles;
+};
+
+// What the view showed of one context (a procedure's frame), so that a
+// value that changed since the last stop is told apart at every level:
+// each value read, a variable or a member of an opened one, by its path of
+// names from its variable down, with its data and text.  A reading of the
+// same context again compares with what the last one showed; a reading of
+// another context has nothing to compare with.
+class ShownValues {
+ public:
+  // The key of the thread's current context: the procedure of its selected
+  // stack entry, or of its innermost one.
+  static std::string ContextOf(CDBE_Thread *thread);
+
+  // A new reading of the variables of a context: what was noted so far
+  // becomes what was shown before when the context is the same.
+  void BeginReading(const std::string &context);
+  // A value read: a variable (no parent) or a member of a value noted
+  // before (its parent).  Noted again, its data and text are renewed.
+  void Note(const void *parent, const CDBE_Value *value);
+  // A noted value read again (a register or memory write): what it shows
+  // now is what this reading showed.
+  void Renew(const CDBE_Value *value);
+  // Notes every member of a list the router filled for a parent.
+  void NoteMembers(const void *parent, const CDBEC_List *members);
+  // The path of a noted value; empty when it was not noted.  The value is
+  // looked up, not read: it may be one the engine has let go.
+  std::string PathOf(const void *value) const;
+  // Whether a noted value differs from what the last reading of the same
+  // context showed at its path (false when that showed nothing there).
+  bool Changed(const CDBE_Value *value) const;
+
+ private:
+  struct Shown {
+    unsigned long long data;
+    std::string text;
+  };
+  std::string m_context;
+  std::map<std::string, Shown> m_before, m_now;
+  std::unordered_map<const void *, std::string> m_paths;
 };
 
 #endif

@@ -124,21 +124,19 @@ void CActionPtList::NotifyChange(int source, CActionPt *point, int change, BOOL 
       remove = true;
     }
   }
-  bool tell_views = true, tell_site = true;
-  if (change == kChangeEnabled && source == kSourceActionPointView) {
-    // The Breakpoints and Watchpoints views made this change themselves.
-    tell_site = false;
-    if (point->GetKind() == CActionPt::kBreakPoint) tell_views = false;
-  }
+  // The Breakpoints and Watchpoints views made an enabled state change of
+  // their own themselves and are not told of it; the text views are, so
+  // that their marks show the point disabled or enabled.
+  const bool tell_site = !(change == kChangeEnabled && source == kSourceActionPointView);
   CUnit *unit = point->GetUnit();
-  if (tell_views && unit) {
+  if (unit) {
     int position = 0;
     void *site = nullptr;
     while (unit->GetNextSite(CUnit::kSiteViews, position, site) != SITEMAN_EndOfWalk)
       static_cast<ITextView *>(site)->UpdateActionPoint(point, change, extra);
   }
   CSiteMan *site_man = SiteMan();
-  if (tell_views && tell_site && site_man) {
+  if (tell_site && site_man) {
     CDBE_ActionPoint *engine = point->GetDBEObject();
     int event = SiteEventOf(point->GetKind(), change);
     if (point->GetKind() == CActionPt::kWatchPoint) {

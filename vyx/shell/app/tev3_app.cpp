@@ -75,9 +75,11 @@ CString LoadText(UINT nId) {
 
 }  // namespace
 
-const UINT CTEV3App::kIconIds[kIcons] = {IDI_VYX_UNIT,      IDI_VYX_IMAGE,      IDI_VYX_PROCESSOR,  IDI_VYX_TARGET,
-                                         IDI_VYX_FILE,      IDI_VYX_BREAKPOINT, IDI_VYX_WATCHPOINT, IDI_VYX_MEMORY,
-                                         IDI_VYX_REGISTERS, IDR_TEVTYPE};
+const UINT CTEV3App::kIconIds[kIcons] = {IDI_VYX_UNIT,          IDI_VYX_IMAGE,
+                                         IDI_VYX_BREAK_ENABLED, IDI_VYX_BREAK_DISABLED,
+                                         IDI_VYX_FILE,          IDI_VYX_BREAKPOINT,
+                                         IDI_VYX_WATCHPOINT,    IDI_VYX_MEMORY,
+                                         IDI_VYX_REGISTERS,     IDR_TEVTYPE};
 
 BEGIN_MESSAGE_MAP(CTEV3App, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

@@ -4,6 +4,7 @@
 // opens for them.
 #include "frame_host.h"
 #include "image.h"
+#include "instance_settings.h"
 #include "main_frame.h"
 #include "router.h"
 #include "site_man.h"
@@ -127,6 +128,9 @@ void CMainFrame::BeginViewRestore() {
 }
 
 void CMainFrame::EndViewRestore() {
+  // The docked views back where they stood when they were saved, all
+  // together: a view stands in a line that views opened after it may fill.
+  if (m_hWnd && m_pApp) RestoreSizeBarState(m_pApp->GetSettings().GetInstanceName());
   if (m_hWndMDIClient) {
     ::SendMessageA(m_hWndMDIClient, WM_SETREDRAW, TRUE, 0);
     ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);

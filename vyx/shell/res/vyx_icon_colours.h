@@ -13,9 +13,9 @@ struct VyxIconColour {
 };
 
 constexpr VyxIconColour kVyxIconColours[] = {
-    {196, 128, 128, 128},  // processor.ico: grey badge
+    {196, 208, 0, 0},      // break_enabled.ico: red disc
     {197, 0, 64, 192},     // unit.ico: blue badge
-    {199, 0, 128, 128},    // target.ico: teal badge
+    {199, 128, 128, 128},  // break_disabled.ico: grey ring, hollow
     {202, 128, 0, 128},    // image.ico: purple badge
     {217, 192, 0, 0},      // breakpoint.ico: red disc
     {218, 255, 128, 0},    // watchpoint.ico: orange disc

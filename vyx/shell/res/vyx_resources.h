@@ -12,15 +12,15 @@
 
 // ---- icons (IDR_MAINFRAME and IDR_TEVTYPE are icons too), in the order the
 // application keeps them
-#define IDI_VYX_UNIT       197
-#define IDI_VYX_IMAGE      202
-#define IDI_VYX_PROCESSOR  196
-#define IDI_VYX_TARGET     199
-#define IDI_VYX_FILE       200
-#define IDI_VYX_BREAKPOINT 217
-#define IDI_VYX_WATCHPOINT 218
-#define IDI_VYX_MEMORY     219
-#define IDI_VYX_REGISTERS  220
+#define IDI_VYX_UNIT           197
+#define IDI_VYX_IMAGE          202
+#define IDI_VYX_BREAK_ENABLED  196  // the text views' margin: an enabled breakpoint
+#define IDI_VYX_BREAK_DISABLED 199  // only disabled breakpoints
+#define IDI_VYX_FILE           200
+#define IDI_VYX_BREAKPOINT     217
+#define IDI_VYX_WATCHPOINT     218
+#define IDI_VYX_MEMORY         219
+#define IDI_VYX_REGISTERS      220
 
 // ---- toolbars (window id = resource id)
 #define IDR_TOOLBAR_FILE            171

@@ -1,7 +1,8 @@
 // The Variables control through the views' test host, its requests answered
 // by a scripted router and site manager: the variables of the current
 // context after the initialisation, a structure opened into its members, the
-// values read anew on a stop and on another stack entry selected, the shown
+// values read anew on a stop (what was open opened again, what changed
+// marked) and on another stack entry selected, the shown
 // values re-evaluated after a write, and the faults: values the engine let
 // go before the view heard of the stop, threads that went, missing records,
 // requests after the view's end.
@@ -184,7 +185,7 @@ TEST_F(VariablesView, AStructureOpensIntoItsMembersThroughTheRouter) {
   EXPECT_EQ(2, codes_[REQ_GetChildren]);
 }
 
-TEST_F(VariablesView, AStopReadsTheValuesOfTheNewStopAndClosesWhatWasOpen) {
+TEST_F(VariablesView, AStopReadsTheValuesOfTheNewStopAndOpensAgainWhatWasOpen) {
   ASSERT_EQ(VIEWCTL_Ok, Init(&thread_));
   Row(0)->Expand(0, true);
   // The engine makes the next stop's values (the old ones stay alive here:
@@ -192,12 +193,58 @@ TEST_F(VariablesView, AStopReadsTheValuesOfTheNewStopAndClosesWhatWasOpen) {
   std::vector<CDBE_Value *> before = {pt_, x_, y_, i_};
   std::vector<std::unique_ptr<CDBE_Value>> old_values = NextStop();
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
-  EXPECT_EQ((Names{"pt", "i"}), Shown());
-  EXPECT_EQ((std::vector<CDBE_Value *>{pt_, i_}), Bound());
-  EXPECT_EQ(3, codes_[REQ_GetChildren]);
+  EXPECT_EQ((Names{"pt", "  x", "  y", "i"}), Shown());
+  EXPECT_EQ((std::vector<CDBE_Value *>{pt_, x_, y_, i_}), Bound());
+  EXPECT_EQ(4, codes_[REQ_GetChildren]);
   // The members' values go back to the engine, the last member first; the
   // variables' own values are the engine's and are not handed back.
   EXPECT_EQ((std::vector<CQuillet *>{before[2], before[1]}), released_);
+}
+
+// A stop in the same procedure: the values that differ from what the last
+// stop showed are marked changed, the open structure's member too; another
+// stack entry's variables are not compared with fill's.
+TEST_F(VariablesView, AStopMarksTheValuesThatChangedAtEveryLevel) {
+  ASSERT_EQ(VIEWCTL_Ok, Init(&thread_));
+  Row(0)->Expand(0, true);
+  auto states = [this] {
+    std::vector<tagMODIFIED> modified;
+    for (int i = 0; i < view_->List().GetItemCount(); ++i)
+      modified.push_back(Row(i)->GetDTBInfo()->GetModifiedState());
+    return modified;
+  };
+  const tagMODIFIED kSame = MOD_Unchanged, kChanged = MOD_Changed;
+  EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame, kSame, kSame}), states());
+
+  // Two stops in fill: the first makes y 11 and i 3, the next changes
+  // nothing.  The engine makes new values at each (the old ones kept here).
+  const struct {
+    unsigned long long y, i;
+    std::vector<tagMODIFIED> states;  // pt, x, y, i
+  } kStops[] = {
+      {11, 3, {kSame, kSame, kChanged, kChanged}},
+      {11, 3, {kSame, kSame, kSame, kSame}},
+  };
+  std::vector<std::vector<std::unique_ptr<CDBE_Value>>> kept;
+  for (const auto &stop : kStops) {
+    kept.push_back(NextStop());
+    y_->SetData(stop.y);
+    y_->SetString(std::to_string(stop.y).c_str());
+    i_->SetData(stop.i);
+    i_->SetString(std::to_string(stop.i).c_str());
+    EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
+    ASSERT_EQ((Names{"pt", "  x", "  y", "i"}), Shown());
+    EXPECT_EQ(stop.states, states());
+  }
+
+  // main selected, then fill again: neither is compared with the other.
+  scope_.SetCallStackEntry(&main_);
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_), 0));
+  EXPECT_EQ((std::vector<tagMODIFIED>{kSame}), states());
+  scope_.SetCallStackEntry(nullptr);
+  kept.push_back(NextStop());
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
+  EXPECT_EQ((std::vector<tagMODIFIED>{kSame, kSame}), states());
 }
 
 TEST_F(VariablesView, AnotherStackEntrySelectedShowsItsVariables) {
@@ -230,7 +277,7 @@ TEST_F(VariablesView, ValuesTheEngineLetGoBeforeTheStopWasHeardAreNeitherDrawnNo
   view_->List().Invalidate();
   view_->List().UpdateWindow();
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, Word(&thread_)));
-  EXPECT_EQ((Names{"pt", "i"}), Shown());
+  EXPECT_EQ((Names{"pt", "  x", "  y", "i"}), Shown());
   EXPECT_TRUE(released_.empty());
   EXPECT_EQ(0, codes_[REQ_ReleaseValue]);
 }

@@ -1,9 +1,12 @@
 // The Variables view's plain logic: what each site event asks of the view,
-// the thread an event is about, and the reading of the current context's
-// variables through the router.
+// the thread an event is about, the reading of the current context's
+// variables through the router, and which shown values changed since the
+// last stop in the same procedure.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "list_requests.h"
@@ -150,6 +153,83 @@ TEST(HandedValues, AValueIsAliveWhileItsHandleStillNamesIt) {
   EXPECT_TRUE(handed.IsAlive(&kept));
   handed.Clear();
   EXPECT_FALSE(handed.IsAlive(gone_address));
+}
+
+// Two readings of fill's variables, then one of main's: a variable and the
+// members of an opened structure (at two levels) are changed exactly where
+// their data or text differs from what the last reading of the same
+// procedure showed at the same path; a value read for the first time, a
+// member not opened before and every value of another procedure are not.
+TEST(ShownValues, AValueIsChangedWhereItDiffersFromTheLastStopInTheSameProcedure) {
+  struct Shown {
+    const char *parent;  // null: a variable
+    const char *name;
+    unsigned long long data;
+    const char *text;
+    bool changed;  // after the reading it belongs to
+  };
+  struct Reading {
+    const char *context;
+    std::vector<Shown> values;
+  };
+  const Reading kReadings[] = {
+      {"fill",
+       {{nullptr, "count", 3, "", false},
+        {nullptr, "pt", 0x8000, "", false},
+        {"pt", "x", 1, "", false},
+        {"pt", "inner", 0x8004, "", false},
+        {"inner", "y", 2, "", false},
+        {nullptr, "name", 0x9000, "abc", false}}},
+      {"fill",
+       {{nullptr, "count", 4, "", true},         // 3, now 4
+        {nullptr, "pt", 0x8000, "", false},      // its address, as before
+        {"pt", "x", 1, "", false},               // as before
+        {"pt", "inner", 0x8004, "", false},      //
+        {"inner", "y", 9, "", true},             // a member two levels down: 2, now 9
+        {nullptr, "name", 0x9000, "abd", true},  // the same address, another text
+        {nullptr, "total", 0, "", false}}},      // not shown before
+      {"main",
+       {{nullptr, "count", 7, "", false},  // another procedure's count
+        {nullptr, "pt", 0x8000, "", false}}},
+  };
+  ShownValues shown;
+  std::vector<std::unique_ptr<CDBE_Value>> held;
+  for (const Reading &reading : kReadings) {
+    SCOPED_TRACE(reading.context);
+    shown.BeginReading(reading.context);
+    std::map<std::string, CDBE_Value *> by_name;
+    std::vector<CDBE_Value *> read;
+    for (const Shown &value : reading.values) {
+      held.emplace_back(new CDBE_Value(value.name));
+      CDBE_Value *made = held.back().get();
+      made->SetData(value.data);
+      made->SetString(value.text);
+      shown.Note(value.parent ? by_name.at(value.parent) : nullptr, made);
+      by_name[value.name] = made;
+      read.push_back(made);
+    }
+    for (size_t i = 0; i < read.size(); i++)
+      EXPECT_EQ(shown.Changed(read[i]), reading.values[i].changed) << reading.values[i].name;
+  }
+  CDBE_Value never_noted("count");
+  EXPECT_FALSE(shown.Changed(&never_noted));
+  EXPECT_EQ(shown.PathOf(&never_noted), "");
+}
+
+// A value written between stops (a register or memory write) is renewed:
+// the next stop compares with what it showed after the write.
+TEST(ShownValues, AValueRenewedAfterAWriteIsComparedWithItsNewValue) {
+  ShownValues shown;
+  CDBE_Value before("count"), after("count");
+  before.SetData(3);
+  shown.BeginReading("fill");
+  shown.Note(nullptr, &before);
+  before.SetData(5);
+  shown.Renew(&before);
+  shown.BeginReading("fill");
+  after.SetData(5);
+  shown.Note(nullptr, &after);
+  EXPECT_FALSE(shown.Changed(&after));
 }
 
 }  // namespace variables_model_test

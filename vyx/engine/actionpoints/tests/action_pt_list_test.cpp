@@ -369,7 +369,7 @@ struct ChangeCase {
   bool site_told;
 };
 const ChangeCase kChangeCases[] = {
-    {"breakpoint from its view", false, 1, false, false},
+    {"breakpoint from its view", false, 1, true, false},
     {"watchpoint from its view", true, 1, true, false},
     {"breakpoint from elsewhere", false, 0, true, true},
     {"watchpoint from elsewhere", true, 0, true, true},

@@ -9,7 +9,9 @@
 // sample.c (VYX_E2E_LINE30 and VYX_E2E_LINE31 give the addresses of lines 30
 // and 31, read by the test from the image); the child opens the views a
 // user would, chooses main's entry in the Backtrace and fill's again, adds
-// a watch on counter, steps, deletes line 30's breakpoint in the Breakpoints
+// a watch on counter and one on table (opened, as pt is in the Variables
+// view), steps, goes on to line 30 again, disables line 30's breakpoint in
+// the Breakpoints view and enables it again, deletes it in the Breakpoints
 // view, sets it again through the Command Line Interface and closes the
 // main window as the user would (the automatic session is written).
 // VYX_E2E_PHASE=second: a start without arguments, which restores the
@@ -397,6 +399,19 @@ class ChildApp : public CTEV3App {
     if (!bar) frame->SendMessage(WM_COMMAND, command);
   }
 
+  // Opens the row named `name` of a list with the keypad's plus on it, as
+  // the user opens it, and waits for its member `member`.
+  void OpenRow(HWND list, const char *name, const char *member) {
+    int row = ValueRowNamed(list, name);
+    if (row < 0) return;
+    LVITEMA state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(row), LPARAM(&state));
+    ::PostMessageA(list, WM_KEYDOWN, VK_ADD, 0x004E0001);
+    ::PostMessageA(list, WM_KEYUP, VK_ADD, LPARAM(0xC04E0001));
+    testkit::pump_until([&] { return ValueRowNamed(list, member) >= 0; });
+  }
+
   // Types a line into the Command Line Interface's input line and presses
   // Enter, as the user would.
   bool TypeCommand(const std::string &line) {
@@ -447,15 +462,7 @@ class ChildApp : public CTEV3App {
     HWND variables = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Variables)));
     testkit::pump_until([&] { return ValueRowNamed(variables, "pt") >= 0; });
     // pt opened with the keypad's plus on its row, as the user opens it.
-    int pt_row = ValueRowNamed(variables, "pt");
-    if (pt_row >= 0) {
-      LVITEMA state = {};
-      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageA(variables, LVM_SETITEMSTATE, WPARAM(pt_row), LPARAM(&state));
-      ::PostMessageA(variables, WM_KEYDOWN, VK_ADD, 0x004E0001);
-      ::PostMessageA(variables, WM_KEYUP, VK_ADD, LPARAM(0xC04E0001));
-      testkit::pump_until([&] { return ValueRowNamed(variables, "y") >= 0; });
-    }
+    OpenRow(variables, "pt", "y");
     report.line("variables", ValueRowsText(variables));
     HWND registers = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Registers)));
     testkit::pump_until([&] { return ValueRowNamed(registers, "pc") >= 0; });
@@ -489,6 +496,15 @@ class ChildApp : public CTEV3App {
     }
     HWND watch = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Watch)));
     testkit::pump_until([&] { return ValueRowNamed(watch, "counter") >= 0; });
+    // And one on table, opened into its elements with the keypad's plus.
+    {
+      CAddWatchDlg dialog(GetSiteMan(), GetRouter(), frame);
+      dialog.SetInitialExpression("table");
+      dialog.AddWatches(unit, FALSE, nullptr, nullptr);
+    }
+    testkit::pump_until([&] { return ValueRowNamed(watch, "table") >= 0; });
+    OpenRow(watch, "table", "[3]");
+    OpenRow(variables, "pt", "y");
     report.line("watch", ValueRowsText(watch));
     report.line("watch_red_before", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
     HWND output = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Output));
@@ -502,6 +518,23 @@ class ChildApp : public CTEV3App {
     });
     report.line("watch_after_step", ValueRowsText(watch));
     report.line("watch_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
+    // The step wrote table[0] (the member of an open watch), not table[1].
+    report.line("watch_element0_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "[0]"))));
+    report.line("watch_element1_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "[1]"))));
+    // Go to line 30 again (the loop's second pass): i, total and pt's x
+    // changed since the stop on line 31, pt's y did not; pt stays open.
+    TypeCommand("go");
+    report.line("stopped_again", Flag(kLine30 != 0 && WaitForStopAt(kLine30)));
+    testkit::pump_until([&] {
+      std::string value;
+      return ValueRowNamed(variables, "x", &value) >= 0 && value == "1";
+    });
+    report.line("variables_after_go", ValueRowsText(variables));
+    std::string red;
+    for (const char *name : {"i", "total", "x", "y"})
+      red += std::string(red.empty() ? "" : "|") + name + ";" +
+             std::to_string(RedPixelsOfRow(variables, ValueRowNamed(variables, name)));
+    report.line("variables_red_after_go", red);
 
     report.line("output_after_step", ShownText(output));
 
@@ -511,6 +544,28 @@ class ChildApp : public CTEV3App {
     report.line("breakpoints_view", Rows(breakpoints));
     report.line("breakpoints", BreakPoints(GetActionPtList()));
     int line30_row = RowNamed(breakpoints, "sample.c:30");
+    // Line 30's breakpoint disabled in the Breakpoints view with the space
+    // bar, as the user disables it, and enabled again: the source view's
+    // line follows (its marks and the margin icon they choose).
+    if (line30_row >= 0 && (view = SampleView()) != nullptr) {
+      auto line30_state = [&] {
+        CTEV3Line *line = view->GetDocument()->GetLine(29);
+        return !line ? std::string("?")
+                     : std::string(line->HasOnlyDisabledBreakPoints() ? "disabled" : "enabled") + "," +
+                           std::to_string(line->GetActionPointIcon());
+      };
+      LVITEMA state = {};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(breakpoints, LVM_SETITEMSTATE, WPARAM(line30_row), LPARAM(&state));
+      for (const char *name : {"line30_after_disable", "line30_after_enable"}) {
+        const std::string before = line30_state();
+        ::PostMessageA(breakpoints, WM_KEYDOWN, VK_SPACE, 0x00390001);
+        ::PostMessageA(breakpoints, WM_KEYUP, VK_SPACE, LPARAM(0xC0390001));
+        testkit::pump_until([&] { return line30_state() != before; });
+        report.line(name, line30_state());
+      }
+      line30_row = RowNamed(breakpoints, "sample.c:30");
+    }
     if (line30_row >= 0) {
       LVITEMA state = {};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;

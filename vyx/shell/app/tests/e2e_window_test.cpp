@@ -471,6 +471,48 @@ TEST_F(EndToEndTest, TheWatchOnCounterChangesColourAfterAStepThatWritesIt) {
   EXPECT_GT(Number(run.one("watch_red_after")), 0) << "the changed value is drawn in red";
 }
 
+// A value that changed since the last stop is red at every level of a
+// tree.  The step over line 30 writes table[0] (add_point(&pt) answers
+// 0 * 2 + 10), an element of the opened watch on table, and not table[1];
+// the go from line 31 to line 30 again passes total = total + table[0]
+// (0 to 10), i++ (0 to 1) and pt.x = i (0 to 1), and leaves pt.y 10: in the
+// Variables view, where pt stays open, i, total and pt's x are red and
+// pt's y is not.
+TEST_F(EndToEndTest, ValuesChangedSinceTheLastStopAreRedAtEveryLevel) {
+  const RunReport &run = *first_;
+  ASSERT_EQ(run.one("stepped"), "1");
+  EXPECT_GT(Number(run.one("watch_element0_red_after")), 0) << run.one("watch_after_step");
+  EXPECT_EQ(run.one("watch_element1_red_after"), "0") << run.one("watch_after_step");
+  ASSERT_EQ(run.one("stopped_again"), "1");
+  auto variables = Rows(run.one("variables_after_go"));
+  const struct {
+    const char *name;
+    long long value;
+    bool red;
+  } kCases[] = {{"i", 1, true}, {"total", 10, true}, {"x", 1, true}, {"y", 10, false}};
+  auto reds = Rows(run.one("variables_red_after_go"));  // "name;red pixels" each
+  for (const auto &c : kCases) {
+    const auto *row = RowNamed(variables, c.name);
+    ASSERT_TRUE(row && row->size() >= 2u) << c.name << ": " << run.one("variables_after_go");
+    EXPECT_EQ(Number((*row)[1]), c.value) << c.name;
+    const auto *red = RowNamed(reds, c.name);
+    ASSERT_TRUE(red && red->size() >= 2u) << run.one("variables_red_after_go");
+    if (c.red)
+      EXPECT_GT(Number((*red)[1]), 0) << c.name << " is not drawn red";
+    else
+      EXPECT_EQ(Number((*red)[1]), 0) << c.name << " is drawn red";
+  }
+}
+
+// Line 30's breakpoint disabled in the Breakpoints view: the source view's
+// line shows only a disabled point, with its icon (199); enabled again,
+// the enabled point's (196).
+TEST_F(EndToEndTest, ABreakpointDisabledInTheBreakpointsViewShowsDisabledInTheSourceView) {
+  const RunReport &run = *first_;
+  EXPECT_EQ(run.one("line30_after_disable"), "disabled,199");
+  EXPECT_EQ(run.one("line30_after_enable"), "enabled,196");
+}
+
 // The load set a breakpoint on main (its opening line, 37) and the script
 // one on line 30; deleting line 30's in the Breakpoints view leaves main's.
 TEST_F(EndToEndTest, DeletingTheBreakpointInTheBreakpointsViewRemovesTheSourceMark) {

@@ -20,6 +20,7 @@ YELLOW = (255, 224, 0)
 TEAL = (0, 128, 128)
 ORANGE = (255, 128, 0)
 PURPLE = (128, 0, 128)
+BREAK_RED = (208, 0, 0)
 
 FONT = {  # 3 by 5 letters, rows top to bottom
     'A': ['010', '101', '111', '101', '101'], 'B': ['110', '101', '110', '101', '110'],
@@ -226,6 +227,19 @@ def disc_icon(colour, label):
     return draw
 
 
+def ring_icon(colour):
+    # A hollow mark: a ring whose inside lets what lies below show.
+    def draw(c, size):
+        r = size // 2 - 1
+        inner = r - max(2, size // 8)
+        for y in range(size):
+            for x in range(size):
+                d = (x - size // 2) ** 2 + (y - size // 2) ** 2
+                if inner * inner < d <= r * r:
+                    c.put(x, y, colour)
+    return draw
+
+
 def page_icon(label):
     def draw(c, size):
         c.rect(size // 8, 1, size - size // 8, size - 2, BLACK, WHITE)
@@ -238,9 +252,9 @@ def page_icon(label):
 ICONS = {
     'vyx.ico': badge(NAVY, 'VYX'),           # 128: the program
     'session.ico': page_icon('TEV'),         # 129: the session document
-    'processor.ico': badge(GREY, 'P'),       # 196
+    'break_enabled.ico': disc_icon(BREAK_RED, ''),  # 196: an enabled breakpoint, solid
     'unit.ico': badge(BLUE, 'U'),            # 197
-    'target.ico': badge(TEAL, 'T'),          # 199
+    'break_disabled.ico': ring_icon(GREY),   # 199: only disabled breakpoints, hollow
     'file.ico': page_icon('C'),              # 200
     'image.ico': badge(PURPLE, 'I'),         # 202
     'breakpoint.ico': disc_icon(RED, 'B'),   # 217

@@ -288,6 +288,55 @@ TEST_F(ViewWindowTest, EnabledAndDisabledPointsOnOneColumnDrawRed) {
   EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 0), IconColour(IDI_BREAKPOINT_ENABLED)));
 }
 
+// A point of the list on line 3, disabled as the Breakpoints view disables
+// it (a modify request that sets its enabled state): the source window shows
+// it disabled (the hollow grey icon, the pale red character), not as it was,
+// and its margin cell and character differ pixel by pixel from the enabled
+// point's; enabled again, it looks as it did at first.
+TEST_F(ViewWindowTest, APointDisabledByTheBreakpointsViewIsDrawnDisabled) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 6; ++i) texts.push_back("statement_" + std::to_string(i) + "();");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(site_->AttachView(unit_, view, view->GetDocument()->GetFile()), SITEMAN_Ok);
+  CActionPt *point = ListedBreakPoint(2);
+  ASSERT_NE(point, nullptr);
+  const Rgb red = testkit::rgb_of(RGB(255, 0, 0)), pale = testkit::rgb_of(RGB(220, 192, 192));
+  const Rgb enabled = IconColour(IDI_BREAKPOINT_ENABLED), disabled = IconColour(IDI_BREAKPOINT_DISABLED);
+  ASSERT_FALSE(enabled == disabled);
+  // The pixels of row 2's margin cell and first character.
+  auto cells = [&](const testkit::Picture &picture) {
+    std::vector<Rgb> pixels;
+    for (const RECT &cell : {MarginCell(view, 2), TextCell(view, 2, 0)})
+      for (LONG y = cell.top; y < cell.bottom; y++)
+        for (LONG x = cell.left; x < cell.right; x++) pixels.push_back(picture.at(int(x), int(y)));
+    return pixels;
+  };
+
+  testkit::Picture first;
+  ASSERT_TRUE(Capture(view, first));
+  EXPECT_TRUE(testkit::rect_has_color(first, MarginCell(view, 2), enabled));
+  EXPECT_FALSE(testkit::rect_has_color(first, MarginCell(view, 2), disabled));
+  EXPECT_TRUE(testkit::rect_has_color(first, TextCell(view, 2, 0), red));
+
+  action_points_.ModifyFromRequest(CDBE_Param(point->GetDBEObject()), 2, 0, 0, 0, "");
+  ASSERT_EQ(point->GetState(), CActionPt::kDisabled);
+  testkit::Picture off;
+  ASSERT_TRUE(Capture(view, off));
+  EXPECT_TRUE(testkit::write_png_file("vyx_views_disabled_point.png", off));
+  EXPECT_TRUE(testkit::rect_has_color(off, MarginCell(view, 2), disabled));
+  EXPECT_FALSE(testkit::rect_has_color(off, MarginCell(view, 2), enabled));
+  EXPECT_TRUE(testkit::rect_has_color(off, TextCell(view, 2, 0), pale));
+  EXPECT_FALSE(testkit::rect_has_color(off, TextCell(view, 2, 0), red));
+  EXPECT_NE(cells(first), cells(off));
+
+  action_points_.ModifyFromRequest(CDBE_Param(point->GetDBEObject()), 2, 1, 0, 0, "");
+  testkit::Picture on;
+  ASSERT_TRUE(Capture(view, on));
+  EXPECT_EQ(cells(first), cells(on));
+  action_points_.Remove(point);
+}
+
 TEST_F(ViewWindowTest, WholeLineSelectionExchangesTheMarginAndInvertsTheText) {
   CTEV3View *view = SourceView({"alpha", "beta", "gamma"}, unit_);
   ASSERT_NE(view, nullptr);
