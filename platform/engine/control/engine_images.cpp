@@ -77,7 +77,6 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   if (!session_.started() || !target_) return failure(engine::EngineFailure_NotConnected);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   std::string path = static_cast<const char *>(request->GetName());
   // An image the processor already has is not loaded over itself: its
   // record, symbols and points stay until the caller hands the image back
@@ -215,7 +214,6 @@ Outcome EngineCore::reload_image(CQuillet *argument) {
   CDBE_Image *image = dynamic_cast<CDBE_Image *>(argument);
   ImageRecord *record = image ? image_of(image) : nullptr;
   if (!record) return failure(engine::EngineFailure_WrongObject);
-  if (record->processor->running) return failure(engine::EngineFailure_Running);
   int result = record->symbols_only
                    ? engine::load_image(session_, record->processor->state, record->path, true, record->table)
                    : engine::reload_image(session_, record->processor->state, record->table);
@@ -279,7 +277,6 @@ Outcome EngineCore::load_memory(CQuillet *argument) {
   if (!request) return failure(engine::EngineFailure_WrongObject);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t loaded = 0;
   Outcome outcome = toolbox_outcome(engine::load_memory_file(session_, processor->state,
                                                              static_cast<const char *>(request->GetName()),
@@ -296,7 +293,6 @@ Outcome EngineCore::dump_memory(CQuillet *argument) {
   if (!request) return failure(engine::EngineFailure_WrongObject);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   Outcome outcome = toolbox_outcome(engine::dump_memory_file(session_, processor->state,
                                                              static_cast<const char *>(request->GetName()),
                                                              static_cast<uint32_t>(request->GetStart()),
