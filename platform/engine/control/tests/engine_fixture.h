@@ -147,6 +147,8 @@ class EngineFixture : public ::testing::Test {
   // Sets a breakpoint at an address of the loaded image for the thread: the
   // engine's point, null when none was made.
   CQuillet *break_at_address(unsigned long long address);
+  // The same asked from any thread: the engine's answer, and its point.
+  long ask_break_at_address(unsigned long long address, CQuillet *&made);
   // Hands a record the engine made back to it.
   void hand_back(CQuillet *item);
   // The loaded sample image's sample.c, null before the load.

@@ -214,7 +214,8 @@ const RequestCase kRequests[] = {
 class EngineRunningRequests : public EngineRunning,
                               public ::testing::WithParamInterface<std::tuple<RunCase, RequestCase>> {
  protected:
-  // Line 15 of main: after the call of spin, never reached.
+  // Line 15 of main, after the call of spin: never reached (nor is line
+  // 14, where the request sets a point).
   std::uint32_t Unreached() { return looping_.labels.at("main_body") + 8; }
 
   // Stops the program where the run starts: on line 13 in main, or in
@@ -274,18 +275,7 @@ class EngineRunningRequests : public EngineRunning,
     return CallWhileRunning([this, request]() -> long {
       switch (request) {
         case Request::delete_point: return engine_.Call(DBE_METHOD_DeleteItem, unreached_);
-        case Request::set_point: {
-          CDBE_AsmLine line(Unreached());
-          CDBE_BreakPoint asked;
-          asked.SetPosition(image_, &line);
-          asked.SetThread(thread());
-          asked.SetTargetCount(1);
-          CDBEC_List made;
-          long answer = engine_.Call(DBE_METHOD_ModifyItem, &asked, &made);
-          CDBE_Index index(0);
-          made_ = made.GetNextValue(index).GetObject();
-          return answer;
-        }
+        case Request::set_point: return ask_break_at_address(looping_.labels.at("main_body") + 4, made_);
         case Request::read: {
           CDBE_Expression expression("ticks", thread());
           CDBEC_Single single;
