@@ -175,6 +175,61 @@ TEST_F(EngineRunning, ARunPausesForTheCallersRequestsAndGoesOn) {
   EXPECT_FALSE(thread()->IsRunning());
 }
 
+// The target's load while a run goes on is refused at once, and the run
+// goes on; the engine's end stops a run that never ends and ends: the
+// control is destroyed while the program runs, and the test goes on (the
+// sink, bound to the control, hears nothing more).
+TEST_F(EngineRunning, ALoadOfTheTargetIsRefusedAndTheEnginesEndStopsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const size_t stops = sink_.count(EV_ExecutionStopped);
+  ErrorFacts refused = error_of(CallWhileRunning(DBE_METHOD_LoadTarget, connection_));
+  EXPECT_EQ(refused.texts, std::vector<std::string>{"The target is running"});
+  EXPECT_TRUE(thread()->IsRunning());
+  EXPECT_EQ(sink_.count(EV_ExecutionStopped), stops);
+  // Before, the engine's end waited for the run: this call never returned.
+  EXPECT_TRUE(engine_.DestroyWindow());
+}
+
+// A vector catch written while the program runs is served in a pause and
+// is the catch after the run: the run, which holds the software-interrupt
+// vector (bit 2) for the program's exit call, gives back the catch written
+// meanwhile, not the one it found.  Before the run nothing is caught.
+struct CatchCase {
+  const char *name;
+  unsigned long vector;
+  unsigned long mask;
+  unsigned long long after;  // $vector_catch after the run
+};
+
+const CatchCase kCatches[] = {
+    {"TheUndefinedInstruction", 0x2, 0x2, 0x2},
+    {"TheSoftwareInterrupt", 0x4, 0x4, 0x4},
+    {"TheUndefinedInstructionAndTheSoftwareInterruptInPlaceOfAll", 0x6, 0xFFFFFFFF, 0x6},
+};
+
+class EngineRunningCatch : public EngineRunning, public ::testing::WithParamInterface<CatchCase> {};
+
+TEST_P(EngineRunningCatch, WrittenWhileTheProgramRunsItHoldsAfterTheRun) {
+  thread()->SetExceptionCatchVector(0, 0xFFFFFFFFul);
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const size_t stops = sink_.count(EV_ExecutionStopped);
+  thread()->SetExceptionCatchVector(GetParam().vector, GetParam().mask);
+  EXPECT_EQ(CallWhileRunning(DBE_METHOD_SetData, thread()), 0);
+  EXPECT_TRUE(thread()->IsRunning());
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Stop, thread()));
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
+  CDBE_Expression expression("$vector_catch", thread());
+  CDBEC_Single single;
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_CreateItem, &expression, &single));
+  CDBE_Value *caught = single.GetValueOut();
+  ASSERT_NE(caught, nullptr);
+  EXPECT_EQ(caught->GetData() & 0xFFFFFFFFull, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCatch, EngineRunningCatch, ::testing::ValuesIn(kCatches),
+                         [](const ::testing::TestParamInfo<CatchCase> &info) { return info.param.name; });
+
 // ------------------------------------------------------------------ requests while each kind of run goes on
 
 // The runs that never end by themselves in the looping program: from main's
