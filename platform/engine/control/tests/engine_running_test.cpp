@@ -68,25 +68,6 @@ class EngineRunning : public EngineFixture {
     return names;
   }
 
-  // Calls from another thread while the program runs: the call's answer.
-  // A call still waiting after the bound is a failure; the program is then
-  // stopped so that the call ends, and stopped again when the call was one
-  // that started it anew, so that the test ends.
-  template <typename Call>
-  auto CallWhileRunning(Call call) -> decltype(call()) {
-    auto answer = std::async(std::launch::async, call);
-    if (answer.wait_for(std::chrono::milliseconds(testkit::time_limit_ms(10000))) != std::future_status::ready) {
-      ADD_FAILURE() << "the call waited for the running program";
-      engine_.Call(DBE_METHOD_Stop, thread());
-    }
-    auto result = answer.get();
-    if (HasFailure() && thread()->IsRunning()) engine_.Call(DBE_METHOD_Stop, thread());
-    return result;
-  }
-  long CallWhileRunning(int id, CQuillet *first) {
-    return CallWhileRunning([this, id, first] { return engine_.Call(id, first); });
-  }
-
   const testkit::sample::LoopingProgram looping_ = testkit::sample::build_looping_program();
   testkit::ScratchFile program_{kProgramFile, program_bytes(looping_)};
 };
@@ -153,13 +134,13 @@ TEST_F(EngineRunning, ARunPausesForTheCallersRequestsAndGoesOn) {
 
   // Deleting a breakpoint is done as the target stands still, and the run
   // goes on without a stop.
-  EXPECT_EQ(CallWhileRunning(DBE_METHOD_DeleteItem, never), 0);
+  EXPECT_EQ(call_while_running(DBE_METHOD_DeleteItem, never), 0);
   EXPECT_FALSE(CQuillet::IsLiveObject(never));
   EXPECT_TRUE(thread()->IsRunning());
   EXPECT_EQ(sink_.count(EV_ExecutionStopped), stops);
 
   // A request that would move the program under the run is refused at once.
-  ErrorFacts refused = error_of(CallWhileRunning(DBE_METHOD_ReloadImage, image_));
+  ErrorFacts refused = error_of(call_while_running(DBE_METHOD_ReloadImage, image_));
   EXPECT_EQ(refused.texts, std::vector<std::string>{"The target is running"});
   EXPECT_TRUE(thread()->IsRunning());
 
@@ -182,7 +163,7 @@ TEST_F(EngineRunning, ARunPausesForTheCallersRequestsAndGoesOn) {
 TEST_F(EngineRunning, ALoadOfTheTargetIsRefusedAndTheEnginesEndStopsTheRun) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const size_t stops = sink_.count(EV_ExecutionStopped);
-  ErrorFacts refused = error_of(CallWhileRunning(DBE_METHOD_LoadTarget, connection_));
+  ErrorFacts refused = error_of(call_while_running(DBE_METHOD_LoadTarget, connection_));
   EXPECT_EQ(refused.texts, std::vector<std::string>{"The target is running"});
   EXPECT_TRUE(thread()->IsRunning());
   EXPECT_EQ(sink_.count(EV_ExecutionStopped), stops);
@@ -215,7 +196,7 @@ TEST_P(EngineRunningCatch, WrittenWhileTheProgramRunsItHoldsAfterTheRun) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const size_t stops = sink_.count(EV_ExecutionStopped);
   thread()->SetExceptionCatchVector(GetParam().vector, GetParam().mask);
-  EXPECT_EQ(CallWhileRunning(DBE_METHOD_SetData, thread()), 0);
+  EXPECT_EQ(call_while_running(DBE_METHOD_SetData, thread()), 0);
   EXPECT_TRUE(thread()->IsRunning());
   ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Stop, thread()));
   ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
@@ -327,7 +308,7 @@ class EngineRunningRequests : public EngineRunning,
   // Makes the request from another thread: the engine's answer; what it
   // made or named is kept in `made_`.
   long Ask(Request request) {
-    return CallWhileRunning([this, request]() -> long {
+    return call_while_running([this, request]() -> long {
       switch (request) {
         case Request::delete_point: return engine_.Call(DBE_METHOD_DeleteItem, unreached_);
         case Request::set_point: return ask_break_at_address(looping_.labels.at("main_body") + 4, made_);
