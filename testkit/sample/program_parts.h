@@ -65,6 +65,12 @@ image::Cie entry_cie(std::uint32_t code_alignment = 4);
 // the code over [start, end), without instructions.
 image::FrameInfo entry_frames(image::CfaConvention convention);
 image::Fde code_frame(Labels &at, const std::string &start, const std::string &end);
+// Call frames, in the maker's convention, of a leaf procedure that never
+// moves sp (from the label `leaf` to `leaf`_end) and of main (main to
+// main_end), which pushes r4 and lr with its first instruction: the CFA is
+// sp on entry, and from main_body on main's push has moved it by 8 and saved
+// them below it.
+image::FrameInfo leaf_and_main_frames(Labels &at, const std::string &leaf);
 
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.

@@ -12,8 +12,6 @@ namespace {
 
 using namespace testkit::image;
 
-constexpr std::uint32_t kSourceFile = 1;  // released.c, the line program's only file
-
 // Compiled by hand from kReleasedProgramSource (the .line marks give its
 // lines and columns).  hold is a leaf: its loop tests released (line 8),
 // adds one to ticks (line 9) and branches back (line 8); once released is
@@ -89,17 +87,6 @@ counted:
         .size   counted, 4
 )";
 
-Variable global(Labels &at, const char *name, TypeId type, std::uint32_t line) {
-  Variable variable;
-  variable.name = name;
-  variable.type = type;
-  variable.location = Location::at(Expr().addr(at(name)));
-  variable.decl_file = kSourceFile;
-  variable.decl_line = line;
-  variable.external = true;
-  return variable;
-}
-
 CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   CompileUnit unit;
   unit.name = kReleasedProgramFile;
@@ -109,7 +96,8 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   unit.high_pc = at("main_end");
   unit.lines = lines;
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
-  unit.globals = {global(at, "ticks", t_int, 2), global(at, "released", t_int, 3), global(at, "counted", t_int, 4)};
+  unit.globals = {global("ticks", t_int, at("ticks"), 2), global("released", t_int, at("released"), 3),
+                  global("counted", t_int, at("counted"), 4)};
 
   // hold never moves sp; main pushes r4 and lr in its first instruction.
   Subprogram hold = unit_procedure("hold", t_int, at("hold"), at("hold_end"), 6);
@@ -117,23 +105,6 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   main.frame_base = pushing_frame_base(at("main"), at("main_body"), at("main_end"));
   unit.subprograms = {hold, main};
   return unit;
-}
-
-// Call frames: the CFA is sp on entry; main's push of r4 and lr moves it by
-// 8 and saves them below it.
-FrameInfo frames(Labels &at) {
-  FrameInfo frames;
-  frames.convention = CfaConvention::maker;
-  frames.cies = {entry_cie()};
-  Fde hold;
-  hold.start = at("hold");
-  hold.length = at("hold_end") - at("hold");
-  Fde main;
-  main.start = at("main");
-  main.length = at("main_end") - at("main");
-  main.instructions.advance(at("main_body") - at("main")).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
-  frames.fdes = {hold, main};
-  return frames;
 }
 
 }  // namespace
@@ -173,7 +144,7 @@ ReleasedProgram build_released_program() {
 
   DebugInfo debug;
   debug.units = {program_unit(at, converted.lines)};
-  debug.frames = frames(at);
+  debug.frames = leaf_and_main_frames(at, "hold");
   out.error = finish_program(out.image, debug, at, ByteOrder::little, ElfOptions(), out.elf, out.labels);
   return out;
 }

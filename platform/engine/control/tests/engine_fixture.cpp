@@ -145,6 +145,11 @@ void EngineFixture::connect() {
   ASSERT_NE(target_, nullptr);
 }
 
+void EngineFixture::connect_and_load(const std::string &path) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(load_program(path));
+}
+
 void EngineFixture::load_sample() { load_program("sample.elf"); }
 
 void EngineFixture::load_program(const std::string &path) {

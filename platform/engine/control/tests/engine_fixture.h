@@ -138,6 +138,9 @@ class EngineFixture : public ::testing::Test {
   void accept(int id, CQuillet *first, CQuillet *second = nullptr);
   // Connects and loads the target, waiting for its configuration.
   void connect();
+  // Connects, then loads an image file (a program the test kit built) as
+  // load_program does.
+  void connect_and_load(const std::string &path);
   // Loads the sample image onto the first processor and waits for its event.
   void load_sample();
   // The same for another image file.

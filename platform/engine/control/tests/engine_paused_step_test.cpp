@@ -46,8 +46,7 @@ class EnginePausedStep : public EngineFixture, public ::testing::WithParamInterf
   void SetUp() override {
     EngineFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(connect());
-    ASSERT_NO_FATAL_FAILURE(load_program(program_.name()));
+    ASSERT_NO_FATAL_FAILURE(connect_and_load(program_.name()));
   }
   // An engine value of a global of the program, made while it stands.
   CDBE_Value *Global(const char *name) {

@@ -40,8 +40,7 @@ class EngineRunning : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(connect());
-    ASSERT_NO_FATAL_FAILURE(load_program(program_.name()));
+    ASSERT_NO_FATAL_FAILURE(connect_and_load(program_.name()));
   }
   // Starts the program and waits until the thread runs.
   void Start() {
