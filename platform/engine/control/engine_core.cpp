@@ -217,24 +217,46 @@ const EngineMethodEntry *engine_method(long id) {
   return nullptr;
 }
 
-// Requests of the engine thread that would take the program away from a
-// run, whatever their method: handing back the connection or an image
-// (which the run goes on with), and writing a register (which may move the
-// program counter, as Set PC does).
-bool takes_program_from_run(long id, CQuillet *first) {
-  if (id != DBE_METHOD_DeleteItem && id != DBE_METHOD_SetData && id != DBE_METHOD_ModifyItem) return false;
-  auto takes = [id](CQuillet *item) {
-    if (id == DBE_METHOD_DeleteItem)
-      return dynamic_cast<CDBE_Environment *>(item) || dynamic_cast<CDBE_Image *>(item);
-    return dynamic_cast<CDBE_Reg *>(item) != nullptr;
+// The requests of the engine thread refused while a run is under way
+// whatever their method's row says, by the kind of item they name (or an
+// input list names): handing back the connection or an image, which the run
+// goes on with; writing a register, which may move the program counter as
+// Set PC does; and reading the thread, its call stack or its scope, which
+// remakes the records of the last stop.
+template <class Item>
+bool is(CQuillet *item) {
+  return dynamic_cast<Item *>(item) != nullptr;
+}
+
+struct RefusedItem {
+  long method;
+  bool (*kind)(CQuillet *item);
+};
+
+const RefusedItem kRefusedWhileRunning[] = {
+    {DBE_METHOD_DeleteItem, is<CDBE_Environment>},
+    {DBE_METHOD_DeleteItem, is<CDBE_Image>},
+    {DBE_METHOD_SetData, is<CDBE_Reg>},
+    {DBE_METHOD_ModifyItem, is<CDBE_Reg>},
+    {DBE_METHOD_GetData, is<CDBE_Thread>},
+    {DBE_METHOD_GetData, is<CDBE_CallStack>},
+    {DBE_METHOD_GetData, is<CDBE_VariableScope>},
+    {DBE_METHOD_ExpandList, is<CDBE_VariableScope>},
+};
+
+bool refused_while_running(long id, CQuillet *first) {
+  auto refused = [id](CQuillet *item) {
+    for (const RefusedItem &row : kRefusedWhileRunning)
+      if (row.method == id && row.kind(item)) return true;
+    return false;
   };
   if (CDBEC_InList *list = dynamic_cast<CDBEC_InList *>(first)) {
     CDBE_Index index(0);
     while (CDBE_Param value = list->GetNextValue(index))
-      if (CQuillet::IsLiveObject(value.GetObject()) && takes(value.GetObject())) return true;
+      if (CQuillet::IsLiveObject(value.GetObject()) && refused(value.GetObject())) return true;
     return false;
   }
-  return first && takes(first);
+  return first && refused(first);
 }
 
 }  // namespace
@@ -248,7 +270,7 @@ long EngineCore::dispatch(long id, unsigned long first_handle, unsigned long sec
     const EngineMethodEntry *entry = engine_method(id);
     if (!entry) return finish(failure(engine::EngineFailure_NotSupported));
     if (entry->thread == MethodThread::caller) return finish(entry->handler(*this, first, second));
-    const WhileRunning while_running = entry->thread == MethodThread::stopped || takes_program_from_run(id, first)
+    const WhileRunning while_running = entry->thread == MethodThread::stopped || refused_while_running(id, first)
                                            ? WhileRunning::refuse
                                            : WhileRunning::pause;
     return finish(run_on_engine([&] { return entry->handler(*this, first, second); }, while_running));

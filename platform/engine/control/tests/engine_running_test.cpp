@@ -230,8 +230,9 @@ const RunCase kRuns[] = {
 
 // The requests made from another thread while the run goes on: served in a
 // pause of the run, or refused at once because they would load or move the
-// program under it or start it again.
-enum class Request { delete_point, set_point, read, load, set_pc, go };
+// program under it or start it again, or remake the records of the last
+// stop (the thread's place, call stack and scope).
+enum class Request { delete_point, set_point, read, load, set_pc, go, thread };
 struct RequestCase {
   const char *name;
   Request request;
@@ -244,6 +245,7 @@ const RequestCase kRequests[] = {
     {"LoadAnImage", Request::load, false},
     {"SetThePC", Request::set_pc, false},
     {"ASecondGo", Request::go, false},
+    {"ReadTheThreadsPlace", Request::thread, false},
 };
 
 class EngineRunningRequests : public EngineRunning,
@@ -330,6 +332,7 @@ class EngineRunningRequests : public EngineRunning,
           return engine_.Call(DBE_METHOD_SetPC, &set);
         }
         case Request::go: return engine_.Call(DBE_METHOD_Go, thread());
+        case Request::thread: return engine_.Call(DBE_METHOD_GetData, thread());
       }
       return -1;
     });
