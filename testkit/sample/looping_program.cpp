@@ -116,19 +116,7 @@ const char *const kLoopingProgramSource =
 
 LoopingProgram build_looping_program() {
   LoopingProgram out;
-  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + kAssembly, asm_::Options());
-  Labels at(assembled);
-  AssembledImage converted = convert_assembly(assembled, ByteOrder::little, at("_start"));
-  if (!converted.ok()) {
-    out.error = converted.error;
-    return out;
-  }
-  out.image = converted.image;
-
-  DebugInfo debug;
-  debug.units = {program_unit(at, converted.lines)};
-  debug.frames = leaf_and_main_frames(at, "spin");
-  out.error = finish_program(out.image, debug, at, ByteOrder::little, ElfOptions(), out.elf, out.labels);
+  build_leaf_and_main_program(kAssembly, "spin", program_unit, out);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembler.h"
+#include "assembly_image.h"
 #include "byte_order.h"
 #include "dwarf_description.h"
 #include "elf_writer.h"
@@ -84,5 +85,27 @@ std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &d
 std::string finish_program(image::ImageSpec &image, const image::DebugInfo &debug, const Labels &at,
                            image::ByteOrder order, const image::ElfOptions &elf_options,
                            std::vector<std::uint8_t> &elf, std::map<std::string, std::uint32_t> &labels);
+
+// Builds a program of one unit after the start-up code, in little-endian
+// order with the usual ELF options: the unit made by `make_unit` from the
+// labels and the assembly's line program, the frames those of a leaf
+// (`leaf`) and main (leaf_and_main_frames).  Fills the program's image, ELF
+// bytes and labels, or its error.
+template <class Program, class MakeUnit>
+void build_leaf_and_main_program(const char *assembly, const std::string &leaf, MakeUnit make_unit, Program &out) {
+  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + assembly, asm_::Options());
+  Labels at(assembled);
+  image::AssembledImage converted = image::convert_assembly(assembled, image::ByteOrder::little, at("_start"));
+  if (!converted.ok()) {
+    out.error = converted.error;
+    return;
+  }
+  out.image = converted.image;
+  image::DebugInfo debug;
+  debug.units = {make_unit(at, converted.lines)};
+  debug.frames = leaf_and_main_frames(at, leaf);
+  out.error =
+      finish_program(out.image, debug, at, image::ByteOrder::little, image::ElfOptions(), out.elf, out.labels);
+}
 
 }  // namespace testkit::sample
