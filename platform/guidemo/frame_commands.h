@@ -26,6 +26,7 @@ enum : unsigned {
   kVariablesCommand = 32880,
   kSourceViewWatchCommand = 32910,
   kBreakpointsCommand = 32926,
+  kDeleteAllBreakpointsCommand = 32936,
   kRefreshAllCommand = 32939,
   kFirstRecentImageCommand = 32941,
   kOpenFileCommand = 33012,

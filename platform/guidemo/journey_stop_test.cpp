@@ -14,7 +14,14 @@
 // enabled.  Each road stops it: Execute > Stop picked from the menu with its
 // keys (Alt+E opens the menu on Go, Down moves to Stop, Enter picks it), the
 // toolbar's Stop button clicked, Shift+F5 pressed, and `stop` typed into the
-// Command Line Interface after a `go` typed there.  Each time the program
+// Command Line Interface after a `go` typed there.  Before them, a step
+// over main's call of spin (which never returns) pauses for a request: with
+// a breakpoint on line 14 (`break looping.c:14` typed into the Command Line
+// Interface) in the Breakpoints view, a first Step stops on line 13, the
+// second steps into spin for ever while the status bar says "Stepping
+// Image", and Execute > Delete All Breakpoints, served in a pause of the
+// step, empties the Breakpoints view while the step goes on; the toolbar's
+// Stop then ends it in spin.  Each time the program
 // stands in spin on line 6 or 7 of looping.c: the Backtrace's first row
 // says so, the source window of looping.c shows the context marker (the
 // blue badge, vyx_icon_colours.h) on that line, and the status bar no
@@ -48,6 +55,7 @@ namespace journey_stop_test {
 namespace {
 
 const char kRunning[] = "Running Image";
+const char kStepping[] = "Stepping Image";
 const int kContextMarker = 197;
 // The lines of spin's loop in looping.c, and main's first.
 const int kLoopLines[] = {6, 7};
@@ -167,6 +175,28 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   // The first Go stops on main.
   vyx_.Command(guidemo::kGoCommand);
   ASSERT_TRUE(vyx_.Await("the stop on main", [&] { return vyx_.ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
+      << vyx_.ViewText("Backtrace");
+
+  // A step that never ends pauses for Delete All Breakpoints and goes on.
+  ASSERT_TRUE(vyx_.OpenView("Breakpoints", guidemo::kBreakpointsCommand));
+  TypeCommand("break looping.c:14");
+  ASSERT_TRUE(vyx_.ViewShows("Breakpoints", "looping.c:14"));
+  vyx_.Command(guidemo::kStepCommand);
+  ASSERT_TRUE(vyx_.Await("the step to line 13", [&] {
+    return vyx_.ViewText("Backtrace").rfind("main  looping.c  13", 0) == 0;
+  })) << vyx_.ViewText("Backtrace");
+  vyx_.Command(guidemo::kStepCommand);
+  ASSERT_TRUE(
+      vyx_.Await("the step over spin going on", [&] { return Operation() == kStepping && ToolbarStopEnabled(); }));
+  vyx_.Command(guidemo::kDeleteAllBreakpointsCommand);
+  EXPECT_TRUE(vyx_.Await("the breakpoint deleted", [&] {
+    return vyx_.ViewText("Breakpoints").find("looping.c:") == std::string::npos;
+  })) << vyx_.ViewText("Breakpoints");
+  EXPECT_EQ(Operation(), kStepping) << "the step goes on";
+  EXPECT_TRUE(ToolbarStopEnabled());
+  Picture("journey-stop-deleted-while-stepping.png");
+  ASSERT_NO_FATAL_FAILURE(StopBy(Road::toolbar));
+  ASSERT_TRUE(vyx_.Await("the step stopped in spin", [&] { return SpinLine() != 0 && Operation() != kStepping; }))
       << vyx_.ViewText("Backtrace");
 
   for (const RoadCase &road : kRoads) {

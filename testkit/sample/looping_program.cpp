@@ -86,23 +86,6 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   return unit;
 }
 
-// Call frames: the CFA is sp on entry; main's push of r4 and lr moves it by
-// 8 and saves them below it.
-FrameInfo frames(Labels &at) {
-  FrameInfo frames;
-  frames.convention = CfaConvention::maker;
-  frames.cies = {entry_cie()};
-  Fde spin;
-  spin.start = at("spin");
-  spin.length = at("spin_end") - at("spin");
-  Fde main;
-  main.start = at("main");
-  main.length = at("main_end") - at("main");
-  main.instructions.advance(at("main_body") - at("main")).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
-  frames.fdes = {spin, main};
-  return frames;
-}
-
 bool write_file(const std::string &path, const void *bytes, std::size_t size) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -133,19 +116,7 @@ const char *const kLoopingProgramSource =
 
 LoopingProgram build_looping_program() {
   LoopingProgram out;
-  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + kAssembly, asm_::Options());
-  Labels at(assembled);
-  AssembledImage converted = convert_assembly(assembled, ByteOrder::little, at("_start"));
-  if (!converted.ok()) {
-    out.error = converted.error;
-    return out;
-  }
-  out.image = converted.image;
-
-  DebugInfo debug;
-  debug.units = {program_unit(at, converted.lines)};
-  debug.frames = frames(at);
-  out.error = finish_program(out.image, debug, at, ByteOrder::little, ElfOptions(), out.elf, out.labels);
+  build_leaf_and_main_program(kAssembly, "spin", program_unit, out);
   return out;
 }
 

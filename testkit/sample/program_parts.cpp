@@ -155,6 +155,16 @@ image::Fde code_frame(Labels &at, const std::string &start, const std::string &e
   return fde;
 }
 
+image::FrameInfo leaf_and_main_frames(Labels &at, const std::string &leaf) {
+  image::FrameInfo frames;
+  frames.convention = image::CfaConvention::maker;
+  frames.cies = {entry_cie()};
+  image::Fde main = code_frame(at, "main", "main_end");
+  main.instructions.advance(at("main_body") - at("main")).def_cfa_offset(8).offset(kLinkRegister, -4).offset(4, -8);
+  frames.fdes = {code_frame(at, leaf, leaf + "_end"), main};
+  return frames;
+}
+
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
   image::DwarfResult dwarf = image::emit_dwarf(debug, order);

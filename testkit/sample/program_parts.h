@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembler.h"
+#include "assembly_image.h"
 #include "byte_order.h"
 #include "dwarf_description.h"
 #include "elf_writer.h"
@@ -76,6 +77,12 @@ image::Cie entry_cie(std::uint32_t code_alignment = 4);
 // the code over [start, end), without instructions.
 image::FrameInfo entry_frames(image::CfaConvention convention);
 image::Fde code_frame(Labels &at, const std::string &start, const std::string &end);
+// Call frames, in the maker's convention, of a leaf procedure that never
+// moves sp (from the label `leaf` to `leaf`_end) and of main (main to
+// main_end), which pushes r4 and lr with its first instruction: the CFA is
+// sp on entry, and from main_body on main's push has moved it by 8 and saved
+// them below it.
+image::FrameInfo leaf_and_main_frames(Labels &at, const std::string &leaf);
 
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.
@@ -89,5 +96,27 @@ std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &d
 std::string finish_program(image::ImageSpec &image, const image::DebugInfo &debug, const Labels &at,
                            image::ByteOrder order, const image::ElfOptions &elf_options,
                            std::vector<std::uint8_t> &elf, std::map<std::string, std::uint32_t> &labels);
+
+// Builds a program of one unit after the start-up code, in little-endian
+// order with the usual ELF options: the unit made by `make_unit` from the
+// labels and the assembly's line program, the frames those of a leaf
+// (`leaf`) and main (leaf_and_main_frames).  Fills the program's image, ELF
+// bytes and labels, or its error.
+template <class Program, class MakeUnit>
+void build_leaf_and_main_program(const char *assembly, const std::string &leaf, MakeUnit make_unit, Program &out) {
+  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + assembly, asm_::Options());
+  Labels at(assembled);
+  image::AssembledImage converted = image::convert_assembly(assembled, image::ByteOrder::little, at("_start"));
+  if (!converted.ok()) {
+    out.error = converted.error;
+    return;
+  }
+  out.image = converted.image;
+  image::DebugInfo debug;
+  debug.units = {make_unit(at, converted.lines)};
+  debug.frames = leaf_and_main_frames(at, leaf);
+  out.error =
+      finish_program(out.image, debug, at, image::ByteOrder::little, image::ElfOptions(), out.elf, out.labels);
+}
 
 }  // namespace testkit::sample

@@ -32,9 +32,10 @@ constexpr unsigned long kVectorCatchCapability = 0x400000;
 //   on.  The word is not 1 because the target itself does nothing while it
 //   runs: the debugger reads 1 as a target that goes on without it, and
 //   asks whether to leave it running when it closes.
-// Every other request that needs a capability reads or changes the target
-// as the program stands, or moves it, which the run holds until it stops,
-// so none of them is allowed while the target runs.
+// Every other request that needs a capability reads the target as the
+// program stands, or moves it, so none of them is allowed while the target
+// runs: the debugger greys those commands rather than show a state the run
+// is about to change.
 constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
 constexpr unsigned short kServedAsItRuns = 1, kServedInAPause = 2;
 struct AllowedWhileRunning {
@@ -82,7 +83,17 @@ EngineCore::EngineCore(std::function<CDBEX_EventSink *()> sink) : sink_(std::mov
 }
 
 EngineCore::~EngineCore() {
-  thread_.call([this] { end_connection(); });
+  // No run begins from here on, and the one under way is stopped for good
+  // (a run accepted before the mark is seen here by its count); the
+  // connection ends after it, in the order of the engine thread's jobs.
+  closing_.store(true);
+  if (thread_.runs() > 0) ask_stop();
+  DoneSignal ended;
+  thread_.post([this, &ended] {
+    end_connection();
+    ended.set();
+  });
+  ended.wait_taking_sent_messages();
   thread_.stop();
   std::lock_guard<std::mutex> hold(items_lock());
   for (CQuillet *item : items_) delete item;
@@ -167,12 +178,10 @@ namespace {
 
 // Where a method runs: answered at once on the caller's thread (the
 // execution methods are accepted there and completed on the engine thread);
-// on the engine thread while the caller waits, where a run that goes on
-// until something stops it (Go, Run To) pauses for it, the target standing
-// still (a handler that reads the target finds the processor running); or
-// on the engine thread with the target stopped, so refused at once while
-// such a run goes on (it loads, connects or moves the program under the
-// run).
+// on the engine thread while the caller waits, where a run under way (Go,
+// Run To, every kind of step) pauses for it, the target standing still; or
+// on the engine thread with no run under way, so refused at once while one
+// is (it loads, connects, runs or moves the program under the run).
 enum class MethodThread { caller, engine, stopped };
 
 struct EngineMethodEntry {
@@ -229,6 +238,48 @@ const EngineMethodEntry *engine_method(long id) {
   return nullptr;
 }
 
+// The requests of the engine thread refused while a run is under way
+// whatever their method's row says, by the kind of item they name (or an
+// input list names): handing back the connection or an image, which the run
+// goes on with; writing a register, which may move the program counter as
+// Set PC does; and reading the thread, its call stack or its scope, which
+// remakes the records of the last stop.
+template <class Item>
+bool is(CQuillet *item) {
+  return dynamic_cast<Item *>(item) != nullptr;
+}
+
+struct RefusedItem {
+  long method;
+  bool (*kind)(CQuillet *item);
+};
+
+const RefusedItem kRefusedWhileRunning[] = {
+    {DBE_METHOD_DeleteItem, is<CDBE_Environment>},
+    {DBE_METHOD_DeleteItem, is<CDBE_Image>},
+    {DBE_METHOD_SetData, is<CDBE_Reg>},
+    {DBE_METHOD_ModifyItem, is<CDBE_Reg>},
+    {DBE_METHOD_GetData, is<CDBE_Thread>},
+    {DBE_METHOD_GetData, is<CDBE_CallStack>},
+    {DBE_METHOD_GetData, is<CDBE_VariableScope>},
+    {DBE_METHOD_ExpandList, is<CDBE_VariableScope>},
+};
+
+bool refused_while_running(long id, CQuillet *first) {
+  auto refused = [id](CQuillet *item) {
+    for (const RefusedItem &row : kRefusedWhileRunning)
+      if (row.method == id && row.kind(item)) return true;
+    return false;
+  };
+  if (CDBEC_InList *list = dynamic_cast<CDBEC_InList *>(first)) {
+    CDBE_Index index(0);
+    while (CDBE_Param value = list->GetNextValue(index))
+      if (CQuillet::IsLiveObject(value.GetObject()) && refused(value.GetObject())) return true;
+    return false;
+  }
+  return first && refused(first);
+}
+
 }  // namespace
 
 long EngineCore::dispatch(long id, unsigned long first_handle, unsigned long second_handle) {
@@ -240,20 +291,26 @@ long EngineCore::dispatch(long id, unsigned long first_handle, unsigned long sec
     const EngineMethodEntry *entry = engine_method(id);
     if (!entry) return finish(failure(engine::EngineFailure_NotSupported));
     if (entry->thread == MethodThread::caller) return finish(entry->handler(*this, first, second));
-    if (entry->thread == MethodThread::stopped) {
-      if (!thread_.on_engine_thread() && pausable_run_.load()) return finish(failure(engine::EngineFailure_Running));
-      return finish(run_on_engine([&] { return entry->handler(*this, first, second); }));
-    }
-    return finish(run_on_engine([&] { return entry->handler(*this, first, second); }, true));
+    const WhileRunning while_running = entry->thread == MethodThread::stopped || refused_while_running(id, first)
+                                           ? WhileRunning::refuse
+                                           : WhileRunning::pause;
+    return finish(run_on_engine([&] { return entry->handler(*this, first, second); }, while_running));
   } catch (...) {
     return finish(failure(engine::EngineFailure_Internal));
   }
 }
 
-Outcome EngineCore::run_on_engine(const Job &job, bool may_pause_run) {
+Outcome EngineCore::run_on_engine(const Job &job, WhileRunning while_running) {
   Outcome outcome = failure(engine::EngineFailure_Internal);
-  thread_.call(
+  const bool served = thread_.call(
       [&] {
+        // A job for a stopped target queued just before a run was accepted
+        // comes to run after the acceptance: it is refused then, before
+        // the run begins.
+        if (while_running == WhileRunning::refuse && thread_.runs() > 0) {
+          outcome = failure(engine::EngineFailure_Running);
+          return;
+        }
         try {
           outcome = job();
         } catch (...) {
@@ -261,8 +318,8 @@ Outcome EngineCore::run_on_engine(const Job &job, bool may_pause_run) {
         }
         console_.flush();
       },
-      may_pause_run);
-  return outcome;
+      while_running);
+  return served ? outcome : failure(engine::EngineFailure_Running);
 }
 
 long EngineCore::finish(const Outcome &outcome) {
@@ -359,11 +416,13 @@ Outcome EngineCore::connect(CQuillet *first, CQuillet *second) {
 }
 
 Outcome EngineCore::load_target(CQuillet *connection) {
-  Outcome checked = run_on_engine([&]() -> Outcome {
-    if (!connection_ || !session_.started()) return failure(engine::EngineFailure_NotConnected);
-    if (connection && connection != connection_) return failure(engine::EngineFailure_WrongObject);
-    return Outcome();
-  });
+  Outcome checked = run_on_engine(
+      [&]() -> Outcome {
+        if (!connection_ || !session_.started()) return failure(engine::EngineFailure_NotConnected);
+        if (connection && connection != connection_) return failure(engine::EngineFailure_WrongObject);
+        return Outcome();
+      },
+      WhileRunning::refuse);
   if (!checked.ok()) return checked;
   thread_.post([this] {
     if (!target_) describe_target();
@@ -472,9 +531,6 @@ Outcome EngineCore::delete_item(CQuillet *item) {
 }
 
 Outcome EngineCore::delete_one(CQuillet *item) {
-  // The connection and the images hold what the paused run goes on with.
-  if (pausing_ && (item == connection_ || dynamic_cast<CDBE_Image *>(item)))
-    return failure(engine::EngineFailure_Running);
   if (item == connection_) {
     end_connection();
     return Outcome();

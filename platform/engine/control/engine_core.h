@@ -156,9 +156,10 @@ class EngineCore {
 
   // ---- dispatch and errors (engine_core.cpp)
   long finish(const Outcome &outcome);
-  // Runs the job on the engine thread; one that may be served while a run
-  // pauses asks the run under way to pause for it.
-  Outcome run_on_engine(const Job &job, bool may_pause_run = false);
+  // Runs the job on the engine thread.  While a run is under way the job
+  // is served in a pause of it, or refused at once with "The target is
+  // running" (WhileRunning::refuse).
+  Outcome run_on_engine(const Job &job, WhileRunning while_running);
   Outcome toolbox_outcome(int result) const;
   static Outcome failure(uint32_t code);
   // The records handed out that the caller hands back (errors are made on
@@ -255,19 +256,43 @@ class EngineCore {
   Outcome set_pc(CQuillet *request);
   Outcome poll_execution(CQuillet *thread);
   void run(ProcessorRecord &processor, engine::RunKind kind, bool instruction, bool run_to, uint32_t address);
-  // The pause hook (any thread): asks a pausable run under way to stop for
-  // the callers' jobs.
+  // Asks the run under way to stop for good (Stop, the engine's end).
+  void ask_stop();
+  // The pause hook (any thread): asks the run under way to stop for the
+  // callers' jobs.
   void pause_for_callers();
   // On the engine thread inside a run: serves the callers' jobs that wait,
-  // as the target stands still; then whether the run just ended was only
-  // such a pause, so that the run goes on.
+  // as the target stands still, and raises what they printed as console
+  // output; then whether the run just ended was only such a pause, so that
+  // the run goes on.
   void serve_callers_in_run();
   bool paused_for_callers(const engine::StopFacts &stop);
+  // A step that a pause cut short goes on as the same step: back into the
+  // frame it ends in (run to the return address into it), then, by
+  // statement, the rest of the statement; or, when the pause left it in
+  // that frame, the same step again from there.  Depths count frames from
+  // the outermost (1).
+  struct StepRest {
+    bool to_frame = false;  // running back to `goal` at `depth`
+    uint32_t goal = 0;
+    size_t depth = 0;
+  };
+  size_t frame_depth(ProcessorRecord &processor, std::vector<uint32_t> *addresses = nullptr);
+  StepRest rest_of_step(ProcessorRecord &processor, engine::RunKind kind, size_t start_depth);
+  // Whether a run back to a frame ended there as a step's end (no point of
+  // the user's stopped it), and whether the step is then done.
+  bool back_in_frame(ProcessorRecord &processor, const StepRest &rest, const engine::StopFacts &stop);
+  bool statement_starts_at(uint32_t address);
   void free_causes();
   // ended: the program made its exit call (its thread is terminated).
   CDBEC_Exec *stop_event(ProcessorRecord &processor, const engine::StopFacts &stop, bool ended);
-  bool catch_software_interrupt(ProcessorRecord &processor, bool &added, uint64_t &restore);
-  void release_software_interrupt(ProcessorRecord &processor, uint64_t restore);
+  // The run's hold of the software-interrupt vector (see
+  // engine_execution.cpp): taken at the run's start, given back at its end.
+  void hold_software_interrupt(ProcessorRecord &processor);
+  void release_software_interrupt(ProcessorRecord &processor);
+  // A vector catch written while a run holds the vector: the user's catch
+  // it keeps for the run's end, the catch written for the rest of the run.
+  uint64_t catch_written_in_run(uint64_t user_catch);
   bool exit_called(ProcessorRecord &processor);
   // The code address a position names: its assembly line's, or the first
   // statement of its source line (counted from 0) in its image's file.
@@ -291,9 +316,10 @@ class EngineCore {
   CDBE_Error *make_error(const Outcome &outcome);
   // What the toolbox and the target print: during a run handed on at once
   // as the output of the running thread, which its host takes without
-  // holding the engine; otherwise kept until the job that printed it has
-  // ended, and then raised as console output the engine waits for, so that
-  // no caller waiting for its job is waited for in turn.
+  // holding the engine; otherwise (a job's, one served in a pause of a run
+  // too) kept until the job that printed it has ended, and then raised as
+  // console output the engine waits for while it serves the jobs callers
+  // wait for, so that no caller waiting for its job is waited for in turn.
   void console_output(const std::string &text);
   void raise_kept_output();
   bool console_input(std::string &line);
@@ -308,7 +334,7 @@ class EngineCore {
 
   std::function<CDBEX_EventSink *()> sink_;
   EngineConsole console_;
-  bool in_run_ = false;      // a run's toolbox call is under way (engine thread)
+  bool in_run_ = false;      // a run is under way on the engine thread
   std::string kept_output_;  // output printed by the job under way (engine thread)
   // The lines of the source files the positions' lines were read from, by
   // table and file; read again at each stop (engine thread).
@@ -335,17 +361,21 @@ class EngineCore {
   // Files opened by their host path that no loaded image names (a text to
   // read, of no image): each file object with its record.
   std::unordered_map<CDBE_File *, LooseFile> loose_files_;
-  std::vector<CQuillet *> causes_;       // the stop causes the engine made for the last stop
-  unsigned stops_ = 0;                   // stops so far: the generation of the change marks
-  std::atomic<int> runs_{0};             // runs under way: the state word of Stop and PollExecution
-  std::atomic<bool> stop_asked_{false};  // the run under way asked to stop (by Stop or to pause)
-  // A run that goes on until something stops it (Go, Run To) pauses for
-  // the callers' jobs, then goes on: the jobs' callers do not wait for a
-  // program that may never stop.
-  std::atomic<bool> pausable_run_{false};  // such a run is under way
-  std::atomic<bool> pause_asked_{false};   // a caller's job waits for the run to pause
-  std::atomic<bool> user_stop_{false};     // Stop called during the run under way
-  bool pausing_ = false;                   // the run's jobs are being served (engine thread)
+  std::vector<CQuillet *> causes_;        // the stop causes the engine made for the last stop
+  unsigned stops_ = 0;                    // stops so far: the generation of the change marks
+  std::atomic<bool> stop_asked_{false};   // the run under way asked to stop (by Stop or to pause)
+  std::atomic<bool> pause_asked_{false};  // a caller's job waits for the run to pause
+  std::atomic<bool> user_stop_{false};    // Stop called during the run under way: nothing undoes it
+  std::atomic<bool> closing_{false};      // the engine ends: no run begins
+  bool pausing_ = false;                  // the run's jobs are being served (engine thread)
+  // The run's hold of the software-interrupt vector (engine thread): the
+  // run catches it whether or not the user does; `user` is the user's catch.
+  struct RunCatch {
+    bool active = false;  // the run manages the catch
+    bool held = false;    // the run added the vector to the user's catch
+    uint64_t user = 0;
+  };
+  RunCatch run_catch_;
 };
 
 }  // namespace engine_control

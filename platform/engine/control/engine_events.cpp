@@ -89,9 +89,12 @@ CDBEC_IORequest *EngineCore::held_request(int kind, const std::string &text) {
 }
 
 void EngineCore::console_output(const std::string &text) {
-  if (!in_run_) {
+  // The program prints while it runs; a job served in a pause of the run
+  // prints as any job does, and its output is raised when the jobs of the
+  // pause have been served (serve_callers_in_run).
+  if (!in_run_ || pausing_) {
     kept_output_ += text;
-    if (!output_raise_queued_) {
+    if (!pausing_ && !output_raise_queued_) {
       output_raise_queued_ = true;
       thread_.post([this] { raise_kept_output(); });
     }

@@ -68,28 +68,40 @@ bool register_value(const engine::Session &session, DbgProcessorState *state, co
 
 // A target without semihosting (the simulator) takes the exit call as a
 // software interrupt and parks at its vector, so that a run would never
-// end: the run catches that vector whether or not the user does.  Answers
-// whether the user's catch has the vector; when the run adds it, `added`
-// is set and `restore` is the catch to put back after the run.  A catch
-// of all ones is the toolbox's mark of one never set: nothing is caught.
-bool EngineCore::catch_software_interrupt(ProcessorRecord &processor, bool &added, uint64_t &restore) {
-  added = false;
+// end: the run catches that vector whether or not the user does.  Its hold
+// keeps the user's catch, to be put back at the run's end when the run
+// added the vector; a catch the user writes while the run goes on (in a
+// pause) becomes that catch, and the run goes on holding the vector.  A
+// catch of all ones is the toolbox's mark of one never set: nothing is
+// caught.  Without a catch to read the run stops at every vector stop.
+void EngineCore::hold_software_interrupt(ProcessorRecord &processor) {
+  run_catch_ = RunCatch();
   Dbg_Environment env = {};
   engine::current_environment(session_, processor.state, env);
   engine::ValueFacts current;
-  if (engine::evaluate(session_, processor.state, env, kVectorCatch, current) != 0) return true;
+  if (engine::evaluate(session_, processor.state, env, kVectorCatch, current) != 0) return;
   const uint64_t caught = (current.data & kNeverSet) == kNeverSet ? 0 : current.data;
-  const uint64_t bit = 1ull << kSoftwareInterruptBit;
-  if (caught & bit) return true;
-  added = engine::write_value(session_, processor.state, env, kVectorCatch, caught | bit) == 0;
-  restore = caught;
-  return false;
+  const uint64_t written = catch_written_in_run(caught);
+  if (!run_catch_.held || engine::write_value(session_, processor.state, env, kVectorCatch, written) == 0)
+    run_catch_.active = true;
+  else
+    run_catch_ = RunCatch();
 }
 
-void EngineCore::release_software_interrupt(ProcessorRecord &processor, uint64_t restore) {
+uint64_t EngineCore::catch_written_in_run(uint64_t user_catch) {
+  const uint64_t bit = 1ull << kSoftwareInterruptBit;
+  run_catch_.user = user_catch;
+  run_catch_.held = (user_catch & bit) == 0;
+  return user_catch | bit;
+}
+
+void EngineCore::release_software_interrupt(ProcessorRecord &processor) {
+  const RunCatch hold = run_catch_;
+  run_catch_ = RunCatch();
+  if (!hold.active || !hold.held) return;
   Dbg_Environment env = {};
   engine::current_environment(session_, processor.state, env);
-  engine::write_value(session_, processor.state, env, kVectorCatch, restore);
+  engine::write_value(session_, processor.state, env, kVectorCatch, hold.user);
 }
 
 // At a stop at the software-interrupt vector: whether the interrupt taken
@@ -129,40 +141,43 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
   bool instruction = false;
   bool run_to = false;
   uint32_t address = 0;
-  Outcome checked = run_on_engine([&]() -> Outcome {
-    CDBE_Thread *thread = nullptr;
-    if (id == DBE_METHOD_RunTo) {
-      CDBEC_RunToRequest *request = dynamic_cast<CDBEC_RunToRequest *>(argument);
-      if (!request) return failure(engine::EngineFailure_WrongObject);
-      thread = request->GetThread();
-      if (!CQuillet::IsLiveObject(thread) || !CQuillet::IsLiveObject(request->GetPosition()) ||
-          !address_of_position(request->GetPosition(), address))
-        return failure(engine::EngineFailure_NoPosition);
-      run_to = true;
-    } else {
-      thread = dynamic_cast<CDBE_Thread *>(argument);
-      if (!thread) return failure(engine::EngineFailure_WrongObject);
-      kind = id == DBE_METHOD_StepIn    ? engine::RunKind::step_into
-             : id == DBE_METHOD_Step    ? engine::RunKind::step_over
-             : id == DBE_METHOD_StepOut ? engine::RunKind::step_out
-                                        : engine::RunKind::go;
-      instruction = instruction_steps(*thread);
-    }
-    processor = processor_of_thread(thread);
-    if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
-    // A processor the toolbox would not start is refused here, with the
-    // toolbox's reason, rather than by a run that raises its events for
-    // nothing: the caller learns it from the answer.
-    if (int refused = engine::can_execute(session_, processor->state)) return toolbox_outcome(refused);
-    processor->running = true;
-    // A stop asked for from here on is this run's.
-    stop_asked_.store(false);
-    user_stop_.store(false);
-    pause_asked_.store(false);
-    ++runs_;
-    return Outcome();
-  });
+  Outcome checked = run_on_engine(
+      [&]() -> Outcome {
+        CDBE_Thread *thread = nullptr;
+        if (id == DBE_METHOD_RunTo) {
+          CDBEC_RunToRequest *request = dynamic_cast<CDBEC_RunToRequest *>(argument);
+          if (!request) return failure(engine::EngineFailure_WrongObject);
+          thread = request->GetThread();
+          if (!CQuillet::IsLiveObject(thread) || !CQuillet::IsLiveObject(request->GetPosition()) ||
+              !address_of_position(request->GetPosition(), address))
+            return failure(engine::EngineFailure_NoPosition);
+          run_to = true;
+        } else {
+          thread = dynamic_cast<CDBE_Thread *>(argument);
+          if (!thread) return failure(engine::EngineFailure_WrongObject);
+          kind = id == DBE_METHOD_StepIn    ? engine::RunKind::step_into
+                 : id == DBE_METHOD_Step    ? engine::RunKind::step_over
+                 : id == DBE_METHOD_StepOut ? engine::RunKind::step_out
+                                            : engine::RunKind::go;
+          instruction = instruction_steps(*thread);
+        }
+        processor = processor_of_thread(thread);
+        if (!processor) return failure(engine::EngineFailure_WrongObject);
+        if (closing_.load()) return failure(engine::EngineFailure_NotConnected);
+        if (processor->running) return failure(engine::EngineFailure_Running);
+        // A processor the toolbox would not start is refused here, with the
+        // toolbox's reason, rather than by a run that raises its events for
+        // nothing: the caller learns it from the answer.
+        if (int refused = engine::can_execute(session_, processor->state)) return toolbox_outcome(refused);
+        processor->running = true;
+        // A stop asked for from here on is this run's.
+        stop_asked_.store(false);
+        user_stop_.store(false);
+        pause_asked_.store(false);
+        thread_.run_begins();
+        return Outcome();
+      },
+      WhileRunning::refuse);
   if (!checked.ok()) return checked;
   thread_.post([this, processor, kind, instruction, run_to, address] {
     run(*processor, kind, instruction, run_to, address);
@@ -183,33 +198,47 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
 
   engine::StopFacts stop;
   in_run_ = true;
-  bool added = false;
-  uint64_t restore = 0;
-  const bool user_catches = catch_software_interrupt(processor, added, restore);
+  hold_software_interrupt(processor);
+  const bool step = !run_to && kind != engine::RunKind::go;
+  const size_t start_depth = step ? frame_depth(processor) : 0;
+  StepRest rest;
   bool ended = false;
-  // Set before the first look at the callers' jobs: a caller either finds
-  // it set and asks for a pause, or its job is served by that look.
-  pausable_run_.store(run_to || kind == engine::RunKind::go);
   for (;;) {
     serve_callers_in_run();
     if (run_to)
       engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
+    else if (rest.to_frame)
+      engine::run_to_address(session_, processor.state, rest.goal, stop, &stop_asked_);
     else
       engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
-    if (paused_for_callers(stop)) continue;
+    if (paused_for_callers(stop)) {
+      if (step) rest = rest_of_step(processor, kind, start_depth);
+      continue;
+    }
+    if (rest.to_frame && back_in_frame(processor, rest, stop)) {
+      rest.to_frame = false;
+      // Back in its frame a step by instruction, or out of its procedure,
+      // is done there, as is one by statement at a statement's start;
+      // otherwise the rest of the statement is stepped.
+      if (kind == engine::RunKind::step_out || instruction || statement_starts_at(stop.pc)) {
+        stop.program_state = DbgState_StepDone;
+        stop.stop_text = session_.stop_text(stop.program_state);
+        break;
+      }
+      continue;
+    }
     uint32_t vector = 0;
     // A vector the user catches stops the run as the user asked.
     if (!stop.ran() || !engine::exception_vector(stop.program_state, vector) || vector != kSoftwareInterruptBit ||
-        user_catches)
+        !run_catch_.active || !run_catch_.held)
       break;
     ended = exit_called(processor);
     // Another software interrupt goes on into its handler as if nothing had
     // stopped it (a step stops there); a stop asked for meanwhile ends the
     // next run before the target moves.
-    if (ended || kind != engine::RunKind::go) break;
+    if (ended || step) break;
   }
-  pausable_run_.store(false);
-  if (added) release_software_interrupt(processor, restore);
+  release_software_interrupt(processor);
   thread->SetTerminated(ended);
 
   console_.flush();
@@ -222,8 +251,47 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
     error = stop.result != 0 ? make_error(toolbox_outcome(stop.result)) : nullptr;
   thread->SetRunning(false);
   processor.running = false;
-  --runs_;
+  thread_.run_ends();
   raise(EngineEvent::execution_stopped, error, stopped);
+}
+
+size_t EngineCore::frame_depth(ProcessorRecord &processor, std::vector<uint32_t> *addresses) {
+  std::vector<uint32_t> own;
+  std::vector<uint32_t> &out = addresses ? *addresses : own;
+  engine::frame_addresses(session_, processor.state, out);
+  return out.size();
+}
+
+EngineCore::StepRest EngineCore::rest_of_step(ProcessorRecord &processor, engine::RunKind kind, size_t start_depth) {
+  StepRest rest;
+  std::vector<uint32_t> addresses;
+  const size_t depth = frame_depth(processor, &addresses);
+  // A step out ends in the caller of the frame it started in; the others
+  // in that frame.
+  const size_t end_depth = kind == engine::RunKind::step_out ? start_depth - 1 : start_depth;
+  if (start_depth == 0 || end_depth == 0 || depth <= end_depth) return rest;
+  rest.to_frame = true;
+  // The frame at that depth executes at the return address of the call
+  // the program is in; the instruction-set bit is not part of it.
+  rest.goal = addresses[depth - end_depth] & ~1u;
+  rest.depth = end_depth;
+  return rest;
+}
+
+bool EngineCore::back_in_frame(ProcessorRecord &processor, const StepRest &rest, const engine::StopFacts &stop) {
+  if (!stop.ran() || stop.program_state != DbgState_Breakpoint || stop.pc != rest.goal) return false;
+  for (auto &entry : breakpoints_)
+    if (entry.second.processor == &processor && engine::breakpoint_at(entry.second.point, stop.pc)) return false;
+  // The return address reached by a deeper call of the same procedure is
+  // not the frame's: the run back goes on.
+  return frame_depth(processor) <= rest.depth;
+}
+
+bool EngineCore::statement_starts_at(uint32_t address) {
+  ImageRecord *image = image_holding(address);
+  if (!image) return true;
+  if (!image->lines.built()) image->lines.build(session_, image->processor->state, image->table);
+  return image->lines.statement_starts_at(address);
 }
 
 CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::StopFacts &stop, bool ended) {
@@ -299,32 +367,38 @@ void EngineCore::free_causes() {
 
 Outcome EngineCore::stop(CQuillet *argument) {
   if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return failure(engine::EngineFailure_WrongObject);
-  if (runs_.load() == 0) return failure(engine::EngineFailure_NotRunning);
+  if (thread_.runs() == 0) return failure(engine::EngineFailure_NotRunning);
+  ask_stop();
+  return Outcome();
+}
+
+void EngineCore::ask_stop() {
   // The flags first: a run that has not reached the toolbox yet sees them.
   user_stop_.store(true);
   stop_asked_.store(true);
   session_.interrupt();
-  return Outcome();
 }
 
 void EngineCore::pause_for_callers() {
-  if (!pausable_run_.load()) return;
   pause_asked_.store(true);
   stop_asked_.store(true);
   session_.interrupt();
 }
 
 void EngineCore::serve_callers_in_run() {
-  if (!pausable_run_.load()) return;
   pausing_ = true;
-  thread_.serve_pausing_jobs();
+  thread_.serve_jobs_in_pause();
+  // What the jobs printed goes to the host as console output; while its
+  // handler runs, the jobs asked meanwhile are served.
+  while (!kept_output_.empty()) raise_kept_output();
   pausing_ = false;
 }
 
 bool EngineCore::paused_for_callers(const engine::StopFacts &stop) {
   if (!pause_asked_.load() || user_stop_.load()) return false;
-  // A run that stopped for a reason of its own (a breakpoint, the program's
-  // end) ends there; the callers' jobs are served after its stop.
+  // A run that stopped for a reason of its own (a breakpoint, a step done,
+  // the program's end) ends there; the callers' jobs are served after its
+  // stop.
   if (!stop.ran() || stop.program_state != DbgState_Interrupted) return false;
   pause_asked_.store(false);
   // Cleared before the jobs are served, so that a job asked for meanwhile
@@ -347,7 +421,6 @@ Outcome EngineCore::set_pc(CQuillet *argument) {
   ProcessorRecord *processor =
       CQuillet::IsLiveObject(request->GetThread()) ? processor_of_thread(request->GetThread()) : nullptr;
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t pc = static_cast<uint32_t>(request->GetPC());
   DBE_SETPC_MODES mode = request->GetMode();
   bool by_address = mode == DBE_SETPC_Address || mode == DBE_SETPC_RetainStack || mode == DBE_SETPC_UserStack;

@@ -77,7 +77,6 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   if (!session_.started() || !target_) return failure(engine::EngineFailure_NotConnected);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   std::string path = static_cast<const char *>(request->GetName());
   // An image is not loaded over an image the processor holds: the same one
   // again, or one whose addresses overlap it (the toolbox tells which as it
@@ -233,7 +232,6 @@ Outcome EngineCore::reload_image(CQuillet *argument) {
   CDBE_Image *image = dynamic_cast<CDBE_Image *>(argument);
   ImageRecord *record = image ? image_of(image) : nullptr;
   if (!record) return failure(engine::EngineFailure_WrongObject);
-  if (record->processor->running) return failure(engine::EngineFailure_Running);
   int result = record->symbols_only
                    ? engine::load_image(session_, record->processor->state, record->path, true, record->table)
                    : engine::reload_image(session_, record->processor->state, record->table);
@@ -297,7 +295,6 @@ Outcome EngineCore::load_memory(CQuillet *argument) {
   if (!request) return failure(engine::EngineFailure_WrongObject);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t loaded = 0;
   const std::string path = static_cast<const char *>(request->GetName());
   Outcome outcome = file_outcome(engine::load_memory_file(session_, processor->state, path.c_str(),
@@ -315,7 +312,6 @@ Outcome EngineCore::dump_memory(CQuillet *argument) {
   if (!request) return failure(engine::EngineFailure_WrongObject);
   ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   const std::string path = static_cast<const char *>(request->GetName());
   Outcome outcome = file_outcome(engine::dump_memory_file(session_, processor->state, path.c_str(),
                                                           static_cast<uint32_t>(request->GetStart()),

@@ -92,7 +92,7 @@ void EngineCore::report_unread_condition(ProcessorRecord &processor, const Break
 
 bool EngineCore::environment_of(CDBE_Context *context, ProcessorRecord *&processor, Dbg_Environment &env) {
   processor = processor_of_context(context);
-  if (!processor || processor->running) return false;
+  if (!processor) return false;
   if (CDBE_CallStackEntry *entry = dynamic_cast<CDBE_CallStackEntry *>(context)) {
     auto found = processor->entry_levels.find(entry);
     if (found != processor->entry_levels.end() && size_t(found->second) < processor->frames.size()) {
@@ -143,9 +143,8 @@ Outcome EngineCore::read_value(CDBE_Value *value) {
   Dbg_Environment env = {};
   if (!environment_of(record.context, processor, env)) {
     value->SetValid(false);
-    value->SetTarget(engine::engine_failure_text(engine::EngineFailure_Running));
-    return processor && processor->running ? failure(engine::EngineFailure_Running)
-                                           : failure(engine::EngineFailure_NotConnected);
+    value->SetTarget(engine::engine_failure_text(engine::EngineFailure_NotConnected));
+    return failure(engine::EngineFailure_NotConnected);
   }
   std::vector<uint8_t> before = record.facts.bytes;
   engine::ValueFacts facts;
@@ -176,7 +175,7 @@ Outcome EngineCore::write_value(CDBE_Value *value) {
   ValueRecord &record = found->second;
   ProcessorRecord *processor = nullptr;
   Dbg_Environment env = {};
-  if (!environment_of(record.context, processor, env)) return failure(engine::EngineFailure_Running);
+  if (!environment_of(record.context, processor, env)) return failure(engine::EngineFailure_NotConnected);
   int result;
   if (record.facts.type == engine::ValueType_Text ||
       (record.facts.type == engine::ValueType_Array && record.facts.char_string))
@@ -196,7 +195,6 @@ Outcome EngineCore::read_register(CDBE_Reg *reg) {
   for (auto &processor : processors_) {
     for (size_t b = 0; b < processor->bank_objects.size(); ++b) {
       if (processor->bank_objects[b] != bank) continue;
-      if (processor->running) return failure(engine::EngineFailure_Running);
       std::vector<engine::RegisterValue> values;
       Outcome outcome = toolbox_outcome(engine::read_bank(session_, processor->state, processor->banks[b], values));
       if (!outcome.ok()) return outcome;
@@ -226,7 +224,6 @@ Outcome EngineCore::write_register(CDBE_Reg *reg) {
   for (auto &processor : processors_) {
     for (size_t b = 0; b < processor->bank_objects.size(); ++b) {
       if (processor->bank_objects[b] != bank) continue;
-      if (processor->running) return failure(engine::EngineFailure_Running);
       CDBE_Index index(0);
       for (size_t r = 0; r < processor->banks[b].registers.size(); ++r) {
         if (bank->GetNextReg(index) != reg) continue;
@@ -262,7 +259,6 @@ Outcome EngineCore::read_memory(CDBE_Memory *memory) {
   ProcessorRecord *processor =
       CQuillet::IsLiveObject(memory->GetThread()) ? processor_of_thread(memory->GetThread()) : first_processor();
   if (!processor) return failure(engine::EngineFailure_NotConnected);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   if (memory->GetSize() && !memory->GetBuffer()) memory->AskForArea(memory->GetStart(), memory->GetSize());
   Outcome outcome = toolbox_outcome(engine::read_memory(session_, processor->state, uint32_t(memory->GetStart()),
                                                         memory->GetSize(), memory->GetBuffer()));
@@ -274,7 +270,6 @@ Outcome EngineCore::write_memory(CDBE_Memory *memory) {
   ProcessorRecord *processor =
       CQuillet::IsLiveObject(memory->GetThread()) ? processor_of_thread(memory->GetThread()) : first_processor();
   if (!processor) return failure(engine::EngineFailure_NotConnected);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   int result;
   if (memory->GetMemOptions() & DBE_MEM_Fill) {
     uint32_t width = memory->GetTransferWidth() == TRANSFER_Byte   ? 1
@@ -499,7 +494,6 @@ Outcome EngineCore::get_data(CQuillet *item) {
   if (CDBE_Thread *thread = dynamic_cast<CDBE_Thread *>(item)) {
     ProcessorRecord *processor = processor_of_thread(thread);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     refresh_thread(*processor);
     return Outcome();
   }
@@ -507,7 +501,6 @@ Outcome EngineCore::get_data(CQuillet *item) {
   if (CDBE_VariableScope *scope = dynamic_cast<CDBE_VariableScope *>(item)) {
     ProcessorRecord *processor = processor_of_thread(scope->GetThread());
     if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     CDBE_Context *context =
         scope->GetCallStackEntry() ? static_cast<CDBE_Context *>(scope->GetCallStackEntry()) : processor->thread;
     CDBEC_List *locals = scope->GetValues(DBE_VARSCOPE_Locals);
@@ -573,21 +566,28 @@ Outcome EngineCore::set_data(CQuillet *item) {
   if (CDBE_Thread *thread = dynamic_cast<CDBE_Thread *>(item)) {
     ProcessorRecord *processor = processor_of_thread(thread);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     // The vector catch is the one option of the thread the simulator has:
     // the bits of its mask take the thread's bits, the target keeps the
-    // others.
+    // others.  While a run holds the software-interrupt vector (served in
+    // a pause), the user's catch is the one the run keeps: the new one holds
+    // for the rest of the run and after it.
     const unsigned long mask = thread->GetExceptionCatchMask() & kAllVectors;
     if (mask == 0) return Outcome();
+    const bool held_by_run = in_run_ && run_catch_.active;
     Dbg_Environment env = {};
     engine::current_environment(session_, processor->state, env);
-    unsigned long vector = thread->GetExceptionCatchVector() & mask;
+    uint64_t vector = thread->GetExceptionCatchVector() & mask;
     if (mask != kAllVectors) {
-      engine::ValueFacts current;
-      Outcome read = toolbox_outcome(engine::evaluate(session_, processor->state, env, kItemsVectorCatch, current));
-      if (!read.ok()) return read;
-      vector |= static_cast<unsigned long>(current.data) & ~mask;
+      uint64_t current = run_catch_.user;
+      if (!held_by_run) {
+        engine::ValueFacts facts;
+        Outcome read = toolbox_outcome(engine::evaluate(session_, processor->state, env, kItemsVectorCatch, facts));
+        if (!read.ok()) return read;
+        current = facts.data;
+      }
+      vector |= (current & kAllVectors) & ~uint64_t(mask);
     }
+    if (held_by_run) vector = catch_written_in_run(vector);
     Outcome written =
         toolbox_outcome(engine::write_value(session_, processor->state, env, kItemsVectorCatch, vector));
     if (written.ok()) thread->ClearExceptionCatchMask();
@@ -602,7 +602,6 @@ Outcome EngineCore::write_aci_command(CDBE_Target *target) {
   if (!target->HasACICommand() || !target->IsACICommandChanged()) return Outcome();
   ProcessorRecord *processor = first_processor();
   if (!processor) return failure(engine::EngineFailure_NotConnected);
-  if (processor->running) return failure(engine::EngineFailure_Running);
   // The toolbox takes the command as a quoted text.
   std::string text = static_cast<const char *>(target->GetACICommand());
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') text = "\"" + text + "\"";
@@ -619,8 +618,7 @@ Outcome EngineCore::create_item(CQuillet *item, CQuillet *out) {
     CDBE_Context *context = CQuillet::IsLiveObject(expression->GetContext()) ? expression->GetContext() : nullptr;
     ProcessorRecord *processor = nullptr;
     Dbg_Environment env = {};
-    if (!environment_of(context, processor, env))
-      return failure(processor ? engine::EngineFailure_Running : engine::EngineFailure_NotConnected);
+    if (!environment_of(context, processor, env)) return failure(engine::EngineFailure_NotConnected);
     engine::ValueFacts facts;
     std::string text = static_cast<const char *>(expression->GetName());
     Outcome outcome = toolbox_outcome(engine::evaluate(session_, processor->state, env, text, facts));
@@ -683,7 +681,7 @@ Outcome EngineCore::expand_list(CQuillet *item, CQuillet *second) {
     ValueRecord &record = found->second;
     ProcessorRecord *processor = nullptr;
     Dbg_Environment env = {};
-    if (!environment_of(record.context, processor, env)) return failure(engine::EngineFailure_Running);
+    if (!environment_of(record.context, processor, env)) return failure(engine::EngineFailure_NotConnected);
     int last = -1, first = -1;
     value->GetExpansionBounds(last, first);
     std::vector<engine::ValueFacts> children;
@@ -742,7 +740,6 @@ Outcome EngineCore::get_internal_list(CQuillet *owner, CQuillet *second) {
                                      ? processor_of(static_cast<CDBE_Processor *>(owner))
                                      : first_processor();
     if (!processor) return failure(engine::EngineFailure_NotConnected);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     std::vector<std::string> names;
     Outcome outcome = toolbox_outcome(engine::debugger_variables(session_, processor->state, names));
     if (!outcome.ok()) return outcome;
@@ -762,14 +759,12 @@ Outcome EngineCore::get_internal_list(CQuillet *owner, CQuillet *second) {
   if (CDBE_CallStackEntry *entry = dynamic_cast<CDBE_CallStackEntry *>(owner)) {
     ProcessorRecord *processor = processor_of_context(entry);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     list_scope(*processor, entry, *list);
     return Outcome();
   }
   if (CDBE_Context *context = dynamic_cast<CDBE_Context *>(owner)) {
     ProcessorRecord *processor = processor_of_context(context);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
-    if (processor->running) return failure(engine::EngineFailure_Running);
     list_scope(*processor, context, *list);
     return Outcome();
   }

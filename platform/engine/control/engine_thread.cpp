@@ -20,32 +20,49 @@ void EngineThread::run(const Job &job) {
   }
 }
 
-void EngineThread::call(const Job &job, bool may_pause_run) {
+bool EngineThread::call(const Job &job, WhileRunning while_running) {
   if (on_engine_thread()) {
+    if (while_running == WhileRunning::refuse && runs_.load() > 0) return false;
     run(job);
-    return;
+    return true;
   }
   auto waited = std::make_shared<Waited>();
   waited->job = job;
-  waited->may_pause_run = may_pause_run;
   bool wake = false;
+  bool pause = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (stopping_) return;
+    if (stopping_) return true;
+    if (runs_.load() > 0) {
+      if (while_running == WhileRunning::refuse) return false;
+      pause = true;
+    }
     waited_.push_back(waited);
     ++arrivals_;
     wake = engine_sleeps_;
   }
   if (wake) engine_wake_.notify_all();
-  // Queued first, then the run asked: a run that starts meanwhile finds the
-  // job when it looks before it runs the target.
-  if (may_pause_run && pause_hook_) pause_hook_();
+  // Queued first, then the run asked: a run about to look at the jobs
+  // finds this one, or its next look does once the pause is asked.
+  if (pause && pause_hook_) pause_hook_();
   waited->signal.wait_taking_sent_messages();
+  return true;
 }
 
-void EngineThread::serve_pausing_jobs() {
+void EngineThread::run_begins() {
+  std::lock_guard<std::mutex> hold(lock_);
+  ++runs_;
+}
+
+void EngineThread::run_ends() {
+  std::lock_guard<std::mutex> hold(lock_);
+  --runs_;
+}
+
+void EngineThread::serve_jobs_in_pause() {
   std::unique_lock<std::mutex> hold(lock_);
-  while (!waited_.empty() && waited_.front()->may_pause_run) serve_waited(hold);
+  while (serve_waited(hold)) {
+  }
 }
 
 void EngineThread::post(Job job) {

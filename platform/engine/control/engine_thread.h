@@ -57,6 +57,10 @@ bool watch_briefly(Condition condition) {
   }
 }
 
+// What a job asked while a run is under way gets: served in a pause of the
+// run (the target standing still), or refused at once, never queued.
+enum class WhileRunning { pause, refuse };
+
 class EngineThread {
  public:
   using Job = std::function<void()>;
@@ -67,15 +71,26 @@ class EngineThread {
   EngineThread &operator=(const EngineThread &) = delete;
 
   // Runs the job on the engine thread and returns when it has run; on the
-  // engine thread itself it runs at once.  A job that may be served while
-  // a run pauses calls the pause hook once it is queued.
-  void call(const Job &job, bool may_pause_run = false);
-  // What asks the run under way to pause for the jobs that may be served
-  // meanwhile; set once, before any call.
+  // engine thread itself it runs at once.  While a run is under way
+  // (run_begins() to run_ends()) a job that may be served in a pause of it
+  // is queued and the pause hook called, and any other is refused: false,
+  // with the job neither queued nor run.  The run's state is read under the
+  // lock under which the job is queued, so that a job is never queued as
+  // one for a stopped target behind a run that has begun.  After stop() the
+  // job is not run (true).
+  bool call(const Job &job, WhileRunning while_running);
+  // What asks the run under way to pause for the jobs that wait; set once,
+  // before any call.
   void set_pause_hook(std::function<void()> hook) { pause_hook_ = std::move(hook); }
-  // On the engine thread inside a run: serves the waited-for jobs at the
-  // front of the queue that may be served while the run pauses.
-  void serve_pausing_jobs();
+  // On the engine thread: a run has been accepted (before its job is
+  // posted), and it has ended (before its stop is raised).
+  void run_begins();
+  void run_ends();
+  // Runs accepted and not yet ended (any thread).
+  int runs() const { return runs_.load(); }
+  // On the engine thread inside a run: serves the jobs that wait, as the
+  // target stands still.
+  void serve_jobs_in_pause();
   // Queues the job; it runs after the jobs queued before it.
   void post(Job job);
   // Hands an event to the event thread and, on the engine thread, serves
@@ -96,7 +111,6 @@ class EngineThread {
     Job job;
     DoneSignal signal;
     bool done = false;
-    bool may_pause_run = false;
   };
   void engine_main();
   void event_main();
@@ -127,6 +141,8 @@ class EngineThread {
   int drainers_ = 0;  // callers of drain() waiting
   int busy_ = 0;      // jobs and events being run
   std::function<void()> pause_hook_;
+  // Runs under way; changed under the lock, read with or without it.
+  std::atomic<int> runs_{0};
   std::thread::id engine_id_;
   std::thread engine_;
   std::thread events_thread_;

@@ -135,23 +135,49 @@ int frame_position(const Session &session, DbgProcessorState *state, const Dbg_E
   return 0;
 }
 
-int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out) {
-  out.clear();
+namespace {
+
+// Walks the frames from the current one outward, down to the stack base,
+// handing each frame's environment to `visit` (which answers 0 or a
+// failure that ends the walk); a frame the unwinder cannot go past ends
+// the stack it could read.
+template <typename Visit>
+int walk_frames(const Session &session, DbgProcessorState *state, Visit visit) {
   if (int missing = need(session, {Export::Dbg_PrevFrame})) return missing;
   Dbg_Environment env;
   int result = current_environment(session, state, env);
   if (result != 0) return result;
   for (int32_t level = 0;; ++level) {
-    FrameFacts frame;
-    frame.level = level;
-    result = frame_position(session, state, env, frame);
+    result = visit(env, level);
     if (result != 0) return result;
-    out.push_back(frame);
     result = session.toolbox().get<Export::Dbg_PrevFrame>()(state, &env);
     if (result == ErrMess_AtStackBase) return 0;
-    // A frame the unwinder cannot go past ends the stack it could read.
-    if (result != 0) return out.empty() ? result : 0;
+    if (result != 0) return 0;
   }
+}
+
+}  // namespace
+
+int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out) {
+  out.clear();
+  return walk_frames(session, state, [&](const Dbg_Environment &env, int32_t level) {
+    FrameFacts frame;
+    frame.level = level;
+    int result = frame_position(session, state, env, frame);
+    if (result == 0) out.push_back(frame);
+    return result;
+  });
+}
+
+int frame_addresses(const Session &session, DbgProcessorState *state, std::vector<uint32_t> &out) {
+  out.clear();
+  if (int missing = need(session, {Export::Dbg_EnvironmentToPos})) return missing;
+  return walk_frames(session, state, [&](const Dbg_Environment &env, int32_t) {
+    Dbg_Pos position = {};
+    int result = session.toolbox().get<Export::Dbg_EnvironmentToPos>()(state, &env, &position);
+    if (result == 0) out.push_back(position.address);
+    return result;
+  });
 }
 
 int scope_variables(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,

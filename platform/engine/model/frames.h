@@ -32,6 +32,9 @@ int current_environment(const Session &session, DbgProcessorState *state, Dbg_En
 // The frames from the current one outward, down to the stack base or to the
 // toolbox's fixed depth (beyond which the stack may go on).
 int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out);
+// Where each frame executes, from the current one outward (a caller: its
+// return address): the call stack's addresses alone.
+int frame_addresses(const Session &session, DbgProcessorState *state, std::vector<uint32_t> &out);
 // The facts of one environment's position.
 int frame_position(const Session &session, DbgProcessorState *state, const Dbg_Environment &env, FrameFacts &out);
 

@@ -111,6 +111,12 @@ std::vector<uint32_t> LineMap::statement_starts(const std::string &file, int32_t
   return starts;
 }
 
+bool LineMap::statement_starts_at(uint32_t address) const {
+  auto found = std::lower_bound(statements_.begin(), statements_.end(), address,
+                                [](const Statement &statement, uint32_t at) { return statement.start < at; });
+  return found != statements_.end() && found->start == address;
+}
+
 namespace {
 
 // The facts of a line of text (its line end cut off) with the map's marks.

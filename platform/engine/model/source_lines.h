@@ -36,6 +36,8 @@ class LineMap {
   const std::map<int32_t, uint32_t> *lines_of(const std::string &file) const;
   // Every address where a statement of the line begins, ascending.
   std::vector<uint32_t> statement_starts(const std::string &file, int32_t line) const;
+  // Whether a statement begins at the address.
+  bool statement_starts_at(uint32_t address) const;
 
  private:
   struct Statement {

@@ -145,6 +145,11 @@ void EngineFixture::connect() {
   ASSERT_NE(target_, nullptr);
 }
 
+void EngineFixture::connect_and_load(const std::string &path) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(load_program(path));
+}
+
 void EngineFixture::load_sample() { load_program("sample.elf"); }
 
 void EngineFixture::load_program(const std::string &path) {
@@ -189,19 +194,25 @@ RecordedEvent EngineFixture::run(int id, CQuillet *argument) {
   return ::testing::AssertionSuccess();
 }
 
-CQuillet *EngineFixture::break_at_address(unsigned long long address) {
+long EngineFixture::ask_break_at_address(unsigned long long address, CQuillet *&made) {
   CDBE_AsmLine line(address);
   CDBE_BreakPoint asked;
   asked.SetPosition(image_, &line);
   asked.SetThread(thread());
   asked.SetTargetCount(1);
-  CDBEC_List made;
-  long answer = engine_.Call(DBE_METHOD_ModifyItem, &asked, &made);
+  CDBEC_List list;
+  long answer = engine_.Call(DBE_METHOD_ModifyItem, &asked, &list);
+  CDBE_Index index(0);
+  made = answer == 0 ? list.GetNextValue(index).GetObject() : nullptr;
+  return answer;
+}
+
+CQuillet *EngineFixture::break_at_address(unsigned long long address) {
+  CQuillet *made = nullptr;
+  long answer = ask_break_at_address(address, made);
   ErrorFacts facts = error_of(answer);
   EXPECT_EQ(answer, 0) << (facts.texts.empty() ? "" : facts.texts[0]);
-  if (answer != 0) return nullptr;
-  CDBE_Index index(0);
-  return made.GetNextValue(index).GetObject();
+  return made;
 }
 
 void EngineFixture::hand_back(CQuillet *item) { accept(DBE_METHOD_DeleteItem, item); }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine_methods.h"
 #include "framework.h"
 #include "quillet.h"
+#include "time_limit.h"
 
 namespace engine_control_test {
 
@@ -135,6 +138,9 @@ class EngineFixture : public ::testing::Test {
   void accept(int id, CQuillet *first, CQuillet *second = nullptr);
   // Connects and loads the target, waiting for its configuration.
   void connect();
+  // Connects, then loads an image file (a program the test kit built) as
+  // load_program does.
+  void connect_and_load(const std::string &path);
   // Loads the sample image onto the first processor and waits for its event.
   void load_sample();
   // The same for another image file.
@@ -147,6 +153,26 @@ class EngineFixture : public ::testing::Test {
   // Sets a breakpoint at an address of the loaded image for the thread: the
   // engine's point, null when none was made.
   CQuillet *break_at_address(unsigned long long address);
+  // The same asked from any thread: the engine's answer, and its point.
+  long ask_break_at_address(unsigned long long address, CQuillet *&made);
+  // Calls from another thread while the program runs: the call's answer.
+  // A call still waiting after the bound is a failure; the program is then
+  // stopped so that the call ends, and stopped again when the call was one
+  // that started it anew, so that the test ends.
+  template <typename Call>
+  auto call_while_running(Call call) -> decltype(call()) {
+    auto answer = std::async(std::launch::async, call);
+    if (answer.wait_for(std::chrono::milliseconds(testkit::time_limit_ms(10000))) != std::future_status::ready) {
+      ADD_FAILURE() << "the call waited for the running program";
+      engine_.Call(DBE_METHOD_Stop, thread());
+    }
+    auto result = answer.get();
+    if (HasFailure() && thread()->IsRunning()) engine_.Call(DBE_METHOD_Stop, thread());
+    return result;
+  }
+  long call_while_running(int id, CQuillet *first) {
+    return call_while_running([this, id, first] { return engine_.Call(id, first); });
+  }
   // Hands a record the engine made back to it.
   void hand_back(CQuillet *item);
   // The loaded sample image's sample.c, null before the load.

@@ -1,14 +1,15 @@
 // A user's script that stops a program that never ends through the
 // debugger's automation, run by the script host: it starts a debugger,
 // loads the program and runs it to main (the breakpoint every load sets);
-// then twice runs it on, sees a read refused while it runs, breaks it and
-// reads where it stopped; then runs it on and sets a breakpoint on line 7
-// (spin's loop body) while it runs, which stops it there; disables that
-// point, runs on and enables it while the program runs, which stops it
-// again; and last quits the debugger while the program runs.  Its
-// arguments: the program's full path and the test time factor (its waits
-// grow with it).  One line a step; a step that fails says so on its line and
-// ends the script.
+// steps to main's call of spin, steps over it (the step never ends), deletes
+// every breakpoint while it steps and breaks it; then twice runs it on, sees
+// a read refused while it runs, breaks it and reads where it stopped; then
+// runs it on and sets a breakpoint on line 7 (spin's loop body) while it
+// runs, which stops it there; disables that point, runs on and enables it
+// while the program runs, which stops it again; and last quits the debugger
+// while the program runs.  Its arguments: the program's full path and the
+// test time factor (its waits grow with it).  One line a step; a step that
+// fails says so on its line and ends the script.
 var image_path = WScript.Arguments.Item(0);
 var factor = WScript.Arguments.length > 1 ? Number(WScript.Arguments.Item(1)) : 1;
 
@@ -54,6 +55,36 @@ function stoppedIn(name) {
 unit.Run(false);
 if (!stoppedIn("main")) fail("run to main");
 say("stopped in main");
+
+// A step over spin, which never returns: deleting every breakpoint meanwhile
+// is answered while the step goes on, and Break ends the step in spin.
+function onLine(line) {
+  return waitFor(function () {
+    var entry = unit.CurrentStackEntry();
+    return entry && entry.Name == "main" && entry.SourceLine.LineNumber + 1 == line;
+  }, 60);
+}
+try {
+  unit.Step(true, 1);
+} catch (e) {
+  fail("step", e);
+}
+if (!onLine(13)) fail("step to line 13");
+say("stepped to line 13, breakpoints " + debugger_.BreakPoints().Count);
+try {
+  unit.Step(true, 1);
+  debugger_.DeleteAllActionPt(1);
+} catch (e) {
+  fail("step over spin", e);
+}
+say("stepping over spin: breakpoints deleted, " + debugger_.BreakPoints().Count + " left");
+try {
+  unit.Break();
+} catch (e) {
+  fail("break the step", e);
+}
+if (!stoppedIn("spin")) fail("stop the step in spin");
+say("stopped in spin");
 
 for (var round = 0; round < 2; round++) {
   unit.Run(false);

@@ -344,7 +344,10 @@ TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEvery
 // (written with its source into a folder of the test's own), whose main
 // calls spin, whose loop (lines 6 and 7 of looping.c) never ends.  The load
 // sets the debugger's own breakpoint on main: the first run stops there,
-// every later one runs for ever.  While it runs, reading the program's state
+// every later one runs for ever.  A step to line 13 and a step over its
+// call of spin, which never returns: deleting every breakpoint (the one on
+// main) while that step goes on is answered (served as the step pauses),
+// and Break stops it in spin.  While it runs, reading the program's state
 // (creating an expression, action 148) is refused with the reason, the
 // running target (the debugger's code 2382 with the top bit set); Break
 // stops it in spin's loop.  Twice; then a breakpoint set on line 7 while
@@ -376,7 +379,11 @@ TEST_F(UserCheck,
   const std::string round =
       "running: reading refused: 0x8000094E Not allowed while the target is running: stop it first.\n"
       "stopped in spin, in its loop\n";
-  EXPECT_EQ("loaded looping.elf\nstopped in main\n" + round + round +
+  const std::string step =
+      "stepped to line 13, breakpoints 1\n"
+      "stepping over spin: breakpoints deleted, 0 left\n"
+      "stopped in spin\n";
+  EXPECT_EQ("loaded looping.elf\nstopped in main\n" + step + round + round +
                 "running: a breakpoint set on line 7 stopped it there\n"
                 "running: the point enabled stopped it on line 7\n"
                 "quit while running\n",
