@@ -104,10 +104,10 @@ Transfer qor_transfer(uint32_t w, uint32_t pc, const DbgProcItem *procedure) {
 
 // The same for a Lisk instruction; a BL or BLX pair is a call at its first half.
 Transfer lisk_transfer(uint32_t h, uint32_t pc, const DbgProcItem *procedure) {
-  if ((h & 0xFF80u) == 0x4780u) return Calls;                                  // BLX Rm
-  if ((h & 0xFF80u) == 0x4700u) return Leaves;                                 // BX Rm
-  if ((h & 0xFF00u) == 0xBD00u) return Leaves;                                 // POP with the pc
-  if ((h & 0xFF87u) == 0x4487u || (h & 0xFF87u) == 0x4687u) return Leaves;    // ADD or MOV into the pc
+  if ((h & 0xFF80u) == 0x4780u) return Calls;                               // BLX Rm
+  if ((h & 0xFF80u) == 0x4700u) return Leaves;                              // BX Rm
+  if ((h & 0xFF00u) == 0xBD00u) return Leaves;                              // POP with the pc
+  if ((h & 0xFF87u) == 0x4487u || (h & 0xFF87u) == 0x4687u) return Leaves;  // ADD or MOV into the pc
   if ((h & 0xF000u) == 0xD000u) {
     const uint32_t condition = (h >> 8) & 0xF;
     if (condition == 0xF) return Calls;  // SWI
@@ -168,15 +168,21 @@ bool reaches(DbgProcessorState *state, FILE *file, const Dbg_SymTable *table, co
 }
 
 // The body start of a procedure among the rows of its sequence (in program
-// order, their addresses ascending); the low pc when there is none.
+// order, their addresses ascending); the low pc when there is none.  The
+// opening line is the first row at the low pc (or the row holding it); a row
+// of another line at the low pc itself (a compiler writes the first
+// statement's row there when no prologue precedes it) starts the body there.
 uint32_t body_start(DbgProcessorState *state, FILE *file, const Dbg_SymTable *table, const DbgProcItem *procedure,
                     const std::vector<Row> &rows) {
   const uint32_t low = procedure->block.start, high = procedure->block.end;
-  // The row that holds the low pc: the last one at or below it.
-  auto after = std::upper_bound(rows.begin(), rows.end(), low,
-                                [](uint32_t address, const Row &row) { return address < row.address; });
+  auto at_low = std::lower_bound(rows.begin(), rows.end(), low,
+                                 [](const Row &row, uint32_t address) { return row.address < address; });
+  auto after = at_low;
+  while (after != rows.end() && after->address == low) ++after;
   if (after == rows.begin()) return low;
-  const Row &opening = *(after - 1);
+  const Row &opening = at_low != after ? *at_low : *(after - 1);
+  for (auto row = at_low; row != after; ++row)
+    if (row->file != opening.file || row->line != opening.line) return low;
   for (auto row = after; row != rows.end() && row->address < high; ++row) {
     if (row->file == opening.file && row->line == opening.line) continue;
     // Of several rows at one address the last holds.
@@ -215,9 +221,10 @@ void dwarf2_find_bodies(DbgProcessorState *state, FILE *file, Dbg_SymTable *tabl
     if (!list || std::find(done.begin(), done.end(), list) != done.end()) continue;
     done.push_back(list);
     for (Dbg_LineSequence *sequence = list->first; sequence; sequence = sequence->next) {
-      auto first = std::lower_bound(
-          procedures.begin(), procedures.end(), sequence->low_address,
-          [](const DbgProcItem *procedure, uint32_t address) { return procedure->block.start < address; });
+      auto first = std::lower_bound(procedures.begin(), procedures.end(), sequence->low_address,
+                                    [](const DbgProcItem *procedure, uint32_t address) {
+                                      return procedure->block.start < address;
+                                    });
       if (first == procedures.end() || (*first)->block.start >= sequence->high_address) continue;
       rows.clear();
       Dbg_LineRow row;

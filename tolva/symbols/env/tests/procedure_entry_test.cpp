@@ -14,6 +14,7 @@
 #include "dbg_expr.h"
 #include "decl_api.h"
 #include "env_fixture.h"
+#include "lisk_program.h"
 #include "optimised_program.h"
 #include "tolva/declarations.h"
 #include "unoptimised_program.h"
@@ -92,10 +93,10 @@ TEST(OptimisedEntries, OnlyAPrologueIsPassedOver) {
     const char *text;
     const char *entry;  // the label of the entry
   } cases[] = {
-      {"sum", "_Z3sumii"},                         // its second row is at its return
-      {"main", "main_body"},                       // its push of r4 and lr on the opening line
-      {"more", "more_body"},                       // the same
-      {"fib", "fib"},                              // its second row is at a conditional return
+      {"sum", "_Z3sumii"},                                // its second row is at its return
+      {"main", "main_body"},                              // its push of r4 and lr on the opening line
+      {"more", "more_body"},                              // the same
+      {"fib", "fib"},                                     // its second row is at a conditional return
       {"geom::longer", "_ZN4geom6longerERKNS_3VecES2_"},  // a call of dot inlined at its start
       {"geom::dot", "_ZN4geom3dotERKNS_3VecES2_"},
   };
@@ -106,6 +107,22 @@ TEST(OptimisedEntries, OnlyAPrologueIsPassedOver) {
     ASSERT_EQ(0, Dbg_StringToEnv(toolbox.state(), &text[0], &env, 0, nullptr));
     EXPECT_EQ(program.labels.at(c.entry), env.address);
   }
+}
+
+// ring.c of the test kit at -O2: push's opening line (8) and its first
+// statement (9) have rows at its low pc, where no prologue comes between:
+// the body starts there, and the entry stands on line 9, the last row at
+// that address.
+TEST(LiskEntries, AStatementRowAtTheLowPcStartsTheBodyThere) {
+  testkit::sample::LiskProgram program = testkit::sample::build_lisk_program(Producer::standard);
+  ASSERT_TRUE(program.ok()) << program.error;
+  Toolbox toolbox;
+  ASSERT_NE(nullptr, toolbox.read_image("ring.elf", program.elf));
+  char text[] = "push";
+  Dbg_Environment env = {};
+  ASSERT_EQ(0, Dbg_StringToEnv(toolbox.state(), text, &env, 0, nullptr));
+  EXPECT_EQ(0x801Cu, env.address);
+  EXPECT_EQ(9, env.position.line);
 }
 
 // Stopped at sum_to's entry (called by main with 4): the prologue has stored
