@@ -61,7 +61,8 @@ bool dwarf2_read_as_published(const Dbg_SourceFile *file);
 
 // Once the line programs are read: the entry of each procedure of such a unit
 // (other than an inlined call) becomes where its body starts, the address of
-// its first line-table row whose line differs from the row at its low pc,
+// its first line-table row whose line differs from the first row at its low
+// pc (the low pc itself when such a row stands there too),
 // when its code before that row neither calls nor branches out (the code
 // read from the image file); else it stays the low pc.  The file position is
 // kept.
