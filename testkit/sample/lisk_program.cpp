@@ -22,6 +22,7 @@ const char *const kAssembly = R"(
         .global push
         .type   push, function
 push:
+        .line   ring.c, 8, 1
         .line   ring.c, 9, 5
         LDR     r3, [r0]
         MOV     r2, #3

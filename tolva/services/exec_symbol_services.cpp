@@ -72,6 +72,17 @@ int current_procedure(DbgProcessorState *state, DbgProcedureFacts *out) {
   return environment_procedure(state, current, out);
 }
 
+int current_place(DbgProcessorState *state, DbgLinePlace *out) {
+  *out = DbgLinePlace{};
+  const Dbg_Environment *current = dbg_env_current(state);
+  if (!current) return ErrMess_OutOfStore;
+  out->frame_address = current->frame_known ? current->frame_address : 0;
+  out->file = current->position.file;
+  out->line = current->position.line;
+  out->by_line = dbg_env_steps_by_line(current->procedure) ? 1 : 0;
+  return 0;
+}
+
 int caller_pc(DbgProcessorState *state, uint32_t *pc) {
   const Dbg_Environment *current = dbg_env_current(state);
   if (!current) return ErrMess_OutOfStore;
@@ -119,6 +130,7 @@ void dbg_add_exec_services(DbgExecServices *services) {
   services->lisk_code_at = exec_lisk_code_at;
   services->statement_range = statement_range;
   services->current_procedure = current_procedure;
+  services->current_place = current_place;
   services->environment_procedure = environment_procedure;
   services->caller_pc = caller_pc;
   services->set_step_out_break = set_step_out_break;

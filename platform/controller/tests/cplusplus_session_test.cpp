@@ -38,11 +38,10 @@ class CplusplusSession : public BuiltProgramSession {
 };
 
 TEST_F(CplusplusSession, AMemberFunctionByItsQualifiedNameWithThisAndItsClassMembers) {
-  EXPECT_EQ(run("break Square::area"), "Breakpoint set at 0x0000801c in Square::area at shapes.cpp:29\n");
-  EXPECT_EQ(run("break shapes.cpp:30"), "Breakpoint set at 0x00008020 in Square::area at shapes.cpp:30\n");
+  // The function is entered past its prologue, which keeps this on the
+  // stack: at line 30's first instruction.
+  EXPECT_EQ(run("break Square::area"), "Breakpoint set at 0x00008020 in Square::area at shapes.cpp:30\n");
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x0000801c in Square::area at shapes.cpp:29\n")) << shown;
-  shown = run("go");
   EXPECT_TRUE(contains(shown, "  at 0x00008020 in Square::area at shapes.cpp:30\n")) << shown;
   EXPECT_EQ(run("where"),
             "#0   0x00008020 in Square::area at shapes.cpp:30\n"
@@ -101,7 +100,7 @@ TEST_F(CplusplusSession, AnOverloadedNameBreaksInEveryOverloadAndFramesShowTheir
   std::string shown = run("break mix");
   EXPECT_EQ(last, CommandStatus::done) << shown;
   EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008080 in mix at shapes.cpp:40\n")) << shown;
-  EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008090 in mix at shapes.cpp:44\n")) << shown;
+  EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008094 in mix at shapes.cpp:45\n")) << shown;
   run("go");
   EXPECT_EQ(run("where"),
             "#0   0x00008080 in mix(int, int) at shapes.cpp:40\n"
@@ -141,7 +140,7 @@ TEST_F(CplusplusSession, AParameterListPicksAnOverloadAndTemplateArgumentsNeedNo
     const char *shown;
   } cases[] = {
       {"break mix(int,int)", "Breakpoint set at 0x00008080 in mix at shapes.cpp:40\n"},
-      {"break mix(Vec, Vec)", "Breakpoint set at 0x00008090 in mix at shapes.cpp:44\n"},
+      {"break mix(Vec, Vec)", "Breakpoint set at 0x00008094 in mix at shapes.cpp:45\n"},
       {"clear mix(int, int)", "Breakpoint cleared at 0x00008080 in mix at shapes.cpp:40\n"},
       {"break mix(Vec)", "break: Not found\n"},
       {"break Ring<int,8>::size", "Breakpoint set at 0x000080ac in Ring<int, 8>::size at shapes.cpp:57\n"},

@@ -156,7 +156,7 @@ TEST_F(DeepStack, WhereShowsTheFramesDownToTheFixedDepthAndThatTheStackGoesOn) {
 
 TEST_F(DeepStack, AnActivationBeyondTheDepthIsNotCalledNotPresent) {
   // In down's first activation main's frame is the next one out.
-  EXPECT_EQ(run("break down"), "Breakpoint set at 0x0000801c in down at deep.c:3\n");
+  EXPECT_EQ(run("break down"), "Breakpoint set at 0x00008020 in down at deep.c:4\n");
   run("go");
   EXPECT_EQ(run("print main:depth"), "main:depth = 0x000007d0\n");
   run("clear down");

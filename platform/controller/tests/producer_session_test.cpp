@@ -125,9 +125,9 @@ TEST_F(StandardProducer, TheUnreadableUnitIsPassedOverAndTheRestDebugged) {
       << shown;
   // The entry point stands though the flags word lacks the has-entry bit.
   EXPECT_TRUE(contains(shown, "Loaded producer_standard.elf\n  at 0x00008000 in _start\n")) << shown;
-  EXPECT_EQ(run("break down"), "Breakpoint set at 0x00008024 in down at prog.c:21\n");
+  EXPECT_EQ(run("break down"), "Breakpoint set at 0x00008028 in down at prog.c:22\n");
   std::string stopped = run("go");
-  EXPECT_TRUE(contains(stopped, "  at 0x00008024 in down at prog.c:21\n")) << stopped;
+  EXPECT_TRUE(contains(stopped, "  at 0x00008028 in down at prog.c:22\n")) << stopped;
   EXPECT_EQ(run("print m[1][2]"), "m[1][2] = 0x0000000c\n");
 }
 

@@ -59,7 +59,7 @@ Dbg_Expr *procedure_node(ExprParseState *ps, const char *name) {
   if (result != 0 || !procedure || !is_procedure_kind(procedure->kind) || dbg_hl_is_root(procedure)) return nullptr;
   DbgExprProcedure *node = static_cast<DbgExprProcedure *>(expr_alloc(ps, sizeof(DbgExprProcedure)));
   node->kind = DbgExpr_Procedure;
-  node->address = static_cast<DbgProcItem *>(procedure)->entry;
+  node->address = dbg_env_procedure_code(procedure);
   Dbg_PruneType(&node->result, &procedure->type);
   node->mode = ps->mode;
   node->return_kind = dbg_return_kind(ps->state, procedure);

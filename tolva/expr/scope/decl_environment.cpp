@@ -63,7 +63,7 @@ int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const 
   }
   const Dbg_DeclItem *item = decl->item;
   if (item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike) {
-    *start = static_cast<const DbgProcItem *>(item)->entry;
+    *start = dbg_env_procedure_code(item);
     *size = 1;
     return 0;
   }

@@ -1,5 +1,6 @@
 // The address of a declaration, for the client's declaration questions and
 // the extent of a declaration.
+#include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "decl_items.h"
 #include "value_ops.h"
@@ -11,7 +12,7 @@ int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProces
   switch (item->kind) {
     case DbgDecl_Procedure:
     case DbgDecl_ProcedureLike:
-    case DbgDecl_OpenProcedure: *address = static_cast<const DbgProcItem *>(item)->entry; return 0;
+    case DbgDecl_OpenProcedure: *address = dbg_env_procedure_code(item); return 0;
     case DbgDecl_Variable: {
       if (!state || !env) return ErrMess_NotAvailable;
       Dbg_Value value = {};

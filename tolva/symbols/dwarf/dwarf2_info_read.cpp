@@ -122,6 +122,7 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDe
       result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files,
                                  &reader->info.warning, reader->line_programs);
     outcome.note(result);
+    if (outcome.error == 0 && found[Role_Info]) dwarf2_find_bodies(state, file, table);
     if (outcome.error == 0 && found[Role_Info])
       outcome.note(Dbg_EnumerateFiles(state, table, test_interrupted, nullptr));
   }

@@ -25,9 +25,12 @@ const DbgProcItem *innermost_in(const Dbg_Block *block, uint32_t address, int de
 }
 
 // Whether a row at the last row's address is passed over: the innermost
-// procedure there was built without a build number and declares its
-// position, and the row lies outside it.
+// procedure there was built by the maker's compiler without a build number
+// and declares its position, and the row lies outside it.  Of another
+// compiler's rows at one address the last holds, as DWARF 2 publishes them
+// (an inlined call's first row follows its caller's row at its address).
 bool passed_over(const DbgLineFilter *filter, const Dbg_LineRow *row) {
+  if (dwarf2_read_as_published(filter->file)) return false;
   if (!filter->procedure || filter->unit_build_number != 0 || filter->procedure->position == 0) return false;
   uint32_t declared_file = filter->procedure->position >> 16;
   int32_t declared_line = int32_t(filter->procedure->position & 0xFFFFu);

@@ -55,6 +55,19 @@ int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8
 // The line-information operations of a source file with a DWARF 2 line program.
 extern const Dbg_LineInfoOps kDwarf2LineInfo;
 
+// Whether a compile unit's source file is read as DWARF 2 publishes it: a
+// unit with DWARF 2 line information of another compiler than the maker's.
+bool dwarf2_read_as_published(const Dbg_SourceFile *file);
+
+// Once the line programs are read: the entry of each procedure of such a unit
+// (other than an inlined call) becomes where its body starts, the address of
+// its first line-table row whose line differs from the first row at its low
+// pc (the low pc itself when such a row stands there too),
+// when its code before that row neither calls nor branches out (the code
+// read from the image file); else it stays the low pc.  The file position is
+// kept.
+void dwarf2_find_bodies(DbgProcessorState *state, FILE *file, Dbg_SymTable *table);
+
 // ---- The call-frame unwinder ----
 
 // Builds the table's frame index over .debug_frame (a buffer in the table's

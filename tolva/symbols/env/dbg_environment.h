@@ -38,6 +38,15 @@ void dbg_env_forget_state(DbgProcessorState *state);
 void image_env_leave_table(DbgProcessorState *state, Dbg_SymTable *table);
 void image_env_after_failed_load(DbgProcessorState *state);
 
+// The address at which a procedure's code starts, where a call of it goes:
+// its entry, except for a procedure read as DWARF 2 publishes it, whose
+// entry is where its body starts (past the prologue) and whose code starts
+// at its low pc.
+uint32_t dbg_env_procedure_code(const Dbg_DeclItem *procedure);
+// Whether source steps in a procedure go from line to line (a procedure
+// read as DWARF 2 publishes it) rather than from statement to statement.
+bool dbg_env_steps_by_line(const Dbg_DeclItem *procedure);
+
 // ---- Environment records ----
 
 // (Finding an environment's block in its procedure, dbg_env_find_block, is

@@ -86,9 +86,15 @@ bool env_read_as_published(const Dbg_DeclItem *procedure) {
       (procedure->kind != DbgDecl_Procedure && procedure->kind != DbgDecl_Hidden &&
        procedure->kind != DbgDecl_ProcedureLike))
     return false;
-  const Dbg_SourceFile *file = static_cast<const DbgProcItem *>(procedure)->file;
-  return file && file->line_info == &kDwarf2LineInfo && !(file->flags & DbgSourceFile_FromMaker);
+  return dwarf2_read_as_published(static_cast<const DbgProcItem *>(procedure)->file);
 }
+
+uint32_t dbg_env_procedure_code(const Dbg_DeclItem *procedure) {
+  const DbgProcItem *item = static_cast<const DbgProcItem *>(procedure);
+  return env_read_as_published(procedure) ? item->block.start : item->entry;
+}
+
+bool dbg_env_steps_by_line(const Dbg_DeclItem *procedure) { return env_read_as_published(procedure); }
 
 uint32_t env_caller_lookup_address(DbgProcessorState *state, uint32_t return_address) {
   // A return into Lisk code carries the instruction-set bit, which is no

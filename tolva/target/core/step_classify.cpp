@@ -60,15 +60,42 @@ void judge_watchpoints(Classification &c, bool reported_access) {
   if (verdict == 2 && !c.complete) complete_with(c, kind);
 }
 
+// Where the current environment stands for a source step; nothing known
+// when it cannot be told.
+DbgLinePlace current_place(Classification &c) {
+  const DbgExecServices *services = dbg_exec_services();
+  DbgLinePlace place = {};
+  if (!services->current_place || services->current_place(c.state, &place) != 0) place = DbgLinePlace{};
+  return place;
+}
+
+// A step that started in a procedure stepped by line has returned when its
+// frame has gone: the stack (full descending) holds the frame no more.
+bool frame_returned(const DbgLinePlace &from, const DbgLinePlace &now) {
+  return from.by_line && from.frame_address != 0 && now.frame_address > from.frame_address;
+}
+
+// A stop on the line the step started from, in the same frame: the line
+// goes on (a loop's condition, the rest of an expression after a call).
+bool same_line(const DbgLinePlace &from, const DbgLinePlace &now) {
+  return from.by_line && now.by_line && from.file == now.file && from.line == now.line &&
+         from.frame_address == now.frame_address;
+}
+
 // Whether the stop lies within the statement the step started in; a stop
 // outside counts when it is the start of a statement (and, at the start of a
-// procedure, its entry).
+// procedure, its entry).  A step in a procedure stepped by line counts
+// neither the statements of the line it started from nor the rows of that
+// line, and counts its return to the caller wherever that lands.
 bool statement_step_counts(Classification &c) {
   const DbgExecServices *services = dbg_exec_services();
   uint32_t start = 0, end = 0;
   if (services->statement_range && services->statement_range(c.state, &start, &end) != 0) start = end = 0;
   if (start < c.pc && c.pc < end) return false;
   refresh_and_make(c);
+  const DbgLinePlace &from = c.state->exec.step_place;
+  const DbgLinePlace now = current_place(c);
+  if (frame_returned(from, now)) return true;
   if (!services->statement_range || services->statement_range(c.state, &start, &end) != 0) start = end = 0;
   if (start == 0) return true;
   if (c.pc != start) return false;
@@ -76,7 +103,8 @@ bool statement_step_counts(Classification &c) {
   if (!services->current_procedure || services->current_procedure(c.state, &procedure) != 0 ||
       !procedure.has_procedure)
     return false;
-  return procedure.block_start != c.pc || procedure.entry == c.pc || procedure.entry == 0;
+  bool counts = procedure.block_start != c.pc || procedure.entry == c.pc || procedure.entry == 0;
+  return counts && !same_line(from, now);
 }
 
 // S: the step count.
@@ -87,6 +115,9 @@ void count_step(Classification &c) {
   if (state->exec.request_count > 0 && !watch.in_call) {
     bool counts = (state->exec.request_flags & DbgRequest_Instruction) ? true : statement_step_counts(c);
     if (counts && --state->exec.request_count == 0) complete_with(c, DbgState_StepDone);
+    // The next step of the count starts where this one ended.
+    if (counts && !c.complete && !(state->exec.request_flags & DbgRequest_Instruction))
+      state->exec.step_place = current_place(c);
   }
   if (state->controller->points.software_watchpoints > 0) judge_watchpoints(c, false);
 }

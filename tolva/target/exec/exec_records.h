@@ -20,6 +20,17 @@ struct DbgCallWatch {
   uint32_t return_address;
 };
 
+// Where a source step stands: whether its procedure steps line by line (a
+// unit of another compiler than the maker's, whose steps go from line to
+// line rather than from statement to statement), its source file and line,
+// and its frame's address (0 when not known).
+struct DbgLinePlace {
+  int32_t by_line;
+  const void *file;
+  int32_t line;
+  uint32_t frame_address;
+};
+
 // Step-out breakpoint record filled by return_position (the private step
 // breakpoint has the same form).
 struct DbgStepOutBreak {
@@ -33,7 +44,8 @@ struct DbgStepOutBreak {
 // running), the flag of a pass made of single steps, the stop-others selector
 // of the runs, the call watch of stepping over calls, the private step
 // breakpoint, the step-out breakpoint, the agent code of an unrecognised
-// stop, the statement step into in progress (malloc), and the
+// stop, the statement step into in progress (malloc), the place the source
+// step in progress started from, and the
 // skip-conditional option with the text of the addresses it passed over
 // (malloc).
 struct DbgStateExec {
@@ -47,6 +59,7 @@ struct DbgStateExec {
   DbgStepOutBreak step_out_break;
   int32_t recorded_error;
   DbgMultiStep *multi_step;
+  DbgLinePlace step_place;  // where the source step in progress last counted
   int32_t skip_conditional;
   char *skipped_instructions;
 };

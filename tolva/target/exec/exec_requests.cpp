@@ -76,6 +76,11 @@ int dbg_start_execution(DbgProcessorState *state, int count, int flags) {
     }
   }
   state->exec.request_count = count;
+  state->exec.step_place = DbgLinePlace{};
+  const DbgExecServices *services = dbg_exec_services();
+  if (step_over_statements(flags) && services->current_place &&
+      services->current_place(state, &state->exec.step_place) != 0)
+    state->exec.step_place = DbgLinePlace{};
   dbg_set_stop_requested(state, 0);
   state->exec.request_flags = flags;
   state->exec.request_kind = DbgRequestKind_Execute;

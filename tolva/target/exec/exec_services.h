@@ -46,6 +46,8 @@ struct DbgExecServices {
   // when the environment was last made, and its procedure.
   int (*statement_range)(DbgProcessorState *state, uint32_t *start, uint32_t *end);
   int (*current_procedure)(DbgProcessorState *state, DbgProcedureFacts *out);
+  // Where the current environment stands for a source step.
+  int (*current_place)(DbgProcessorState *state, DbgLinePlace *out);
   // The procedure of any environment.
   int (*environment_procedure)(DbgProcessorState *state, const Dbg_Environment *env, DbgProcedureFacts *out);
   // The return pc of the current environment's caller (one frame outward).

@@ -183,7 +183,7 @@ TEST_P(Activations, ActivationTextsAreRefusedOutsidePositionModeOrMalformed) {
       {1, "down\\1x", ErrMess_Syntax},
       {1, "down\\1:down", ErrMess_Syntax},
       {1, "down:\\-1", ErrMess_Syntax},
-      {1, "down\\4", 0},  // not on the stack: the procedure's entry instead
+      {1, "down\\4", 0},  // not on the stack: the procedure's entry instead, past its push
   };
   Dbg_Environment current;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &current));
@@ -194,8 +194,8 @@ TEST_P(Activations, ActivationTextsAreRefusedOutsidePositionModeOrMalformed) {
     EXPECT_EQ(row.result, Dbg_StringToEnv(toolbox.state(), text, &env, row.position_mode, &current)) << row.text;
     if (row.result == 0) {
       EXPECT_EQ(0, env.frame_known);
-      EXPECT_EQ(recursion.image.at("down"), env.address);
-      EXPECT_EQ(3, env.position.line);
+      EXPECT_EQ(recursion.image.at("down_body"), env.address);
+      EXPECT_EQ(4, env.position.line);
     }
   }
 }

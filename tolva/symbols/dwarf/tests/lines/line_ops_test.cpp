@@ -248,6 +248,8 @@ class OtherLines : public ::testing::Test {
     procedure_.block.end = 0xA008;
     procedure_.position = (1u << 16) | 5;
     file_->unit_item = &unit_;
+    // The same-address filter is the maker's units' reading.
+    file_->flags |= DbgSourceFile_FromMaker;
   }
   void TearDown() override { dbg_address_set_discard(toolbox_.state()); }
 
@@ -278,6 +280,29 @@ TEST_F(OtherLines, TheSameAddressFilterPassesOverRowsOutsideTheProcedure) {
     ASSERT_EQ(0, dwarf2_addr_to_pos(toolbox_.state(), file_, 0xA002, 0, &position, nullptr, 0));
     EXPECT_EQ(c.line, position.line) << c.build_number << " " << c.position;
   }
+}
+
+TEST_F(OtherLines, OfAnotherCompilersRowsAtOneAddressTheLastHolds) {
+  // Whatever the unit's build number and the procedure's declared position.
+  file_->flags &= ~uint32_t(DbgSourceFile_FromMaker);
+  const struct {
+    uint32_t build_number;
+    uint32_t position;
+  } cases[] = {{0, (1u << 16) | 5}, {0, (2u << 16) | 5}, {0, 0}, {700, (1u << 16) | 5}};
+  for (const auto &c : cases) {
+    unit_.build_number = c.build_number;
+    procedure_.position = c.position;
+    DbgLineInfoPos position = {};
+    Dbg_AddressRange range = {};
+    ASSERT_EQ(0, dwarf2_addr_to_pos(toolbox_.state(), file_, 0xA002, 0, &position, &range, 0));
+    EXPECT_EQ(40, position.line) << c.build_number << " " << c.position;
+    EXPECT_EQ(0xA000u, range.start);
+    EXPECT_EQ(0xA004u, range.end);
+  }
+  // Line 5's row has no code of its own: its address stands for line 40.
+  DbgLineInfoPos position = {nullptr, 5, 1, 0, 0};
+  uint32_t address = 0;
+  EXPECT_EQ(ErrMess_LineNotFound, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));
 }
 
 TEST_F(OtherLines, AStatementFollowedByARowAtItsAddressHasNoCode) {
