@@ -13,6 +13,7 @@
 #include "dwarf_fixture.h"
 #include "image_file.h"
 #include "template_program.h"
+#include "template_unit_program.h"
 #include "tolva/declarations.h"
 #include "tolva/symbols.h"
 
@@ -91,6 +92,57 @@ TEST_F(TemplateLines, EachAddressIsShownInItsOwnInstance) {
     EXPECT_STREQ(c.procedure, position.procedure_name);
     EXPECT_STREQ(c.file, position.file_name);
     EXPECT_EQ(c.line, position.line);
+  }
+}
+
+// The one-unit template program: templates.cpp at -O0, one line sequence
+// holding main and every instance.  Hand-worked from its assembly (every
+// instruction 4 bytes, _start at 0x8000 taking 0x1C bytes): main at 0x801C
+// (line 55 at 0x8028; line 58 at 0x805C and again at 0x8078, after the
+// call), Ring<int, 8>::push at 0x808C (its opening line 21 there; line 22's
+// rows at 0x80A0, column 17, and 0x80A8, column 11; line 23 at 0x80B4),
+// Ring<short int, 4>::push at 0x80E4 (line 22 at 0x80FC and 0x8104, line 23
+// at 0x8114), largest<int> at 0x8144 (line 50 at 0x8158 and 0x8168) and
+// largest<short int> at 0x8178 (line 50 at 0x8194 and 0x81A4).
+class TemplateUnitLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::sample::TemplateUnitProgram program = testkit::sample::build_template_unit_program();
+    ASSERT_TRUE(program.ok()) << program.error;
+    file_.reset(new testkit::ImageFile("template_unit_lines.elf", program.elf));
+    ASSERT_EQ(0, Dbg_ReadSymbols(toolbox_.state(), file_->path(), &table_));
+    ASSERT_NE(nullptr, table_);
+  }
+
+  std::vector<uint32_t> addresses_of(int32_t line, uint16_t statement) {
+    Dbgcpp_FilePos position = {table_, "templates.cpp", line, statement, 0, 0};
+    std::vector<uint32_t> found;
+    EXPECT_EQ(0, Dbgcpp_FilePosToAddress(toolbox_.state(), &position, note, &found));
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  Toolbox toolbox_;
+  std::unique_ptr<testkit::ImageFile> file_;
+  Dbg_SymTable *table_ = nullptr;
+};
+
+TEST_F(TemplateUnitLines, ALineHasItsStatementInEveryFunctionWhereItHasCode) {
+  const struct {
+    int32_t line;
+    uint16_t statement;
+    std::vector<uint32_t> addresses;
+  } cases[] = {
+      {22, 1, {0x80A0, 0x80FC}},  // the first row in each instance of push, not the smallest column's
+      {22, 2, {0x80A8, 0x8104}},  // the second row in each
+      {23, 1, {0x80B4, 0x8114}}, {21, 1, {0x808C, 0x80E4}},  // the opening line, at each instance's low pc
+      {50, 1, {0x8158, 0x8194}},                             // largest<int>, largest<short int>
+      {58, 1, {0x805C}},                                     // two rows in one function: its first
+      {55, 1, {0x8028}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + "." + std::to_string(c.statement));
+    EXPECT_EQ(c.addresses, addresses_of(c.line, c.statement));
   }
 }
 
