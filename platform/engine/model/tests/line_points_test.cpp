@@ -179,6 +179,50 @@ TEST_F(OptimisedRuns, AFunctionBreakpointStopsInEveryCopyAndComesOffAsOne) {
   EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
 }
 
+// One toolbox breakpoint at all of fib's places, its hits counted as one:
+// fib(3)'s hits are at 0x8400, 0x8410, 0x8400, 0x8400 and 0x8438, so count
+// 2 stops at the second (in the first inlined copy) and the fourth.
+TEST_F(OptimisedRuns, AFunctionBreakpointCountsItsHitsAtEveryPlaceAsOne) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  point.count = 2;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x8410u, 0x8400u}) {
+    ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+    int32_t current = 0;
+    ASSERT_EQ(breakpoint_count(session, state(), point, current), 0);
+    EXPECT_EQ(current, 2);
+  }
+  // The fifth hit is the first of the next two: the run ends.
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
+// Set again with a new count, the point's one toolbox breakpoint is
+// replaced at all its places; disabled, none of them stops.
+TEST_F(OptimisedRuns, AFunctionBreakpointSetAgainOrDisabledActsAtEveryPlace) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  point.count = 5;
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  StopFacts stop;
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+  EXPECT_EQ(stop.pc, 0x8438u);  // the fifth hit
+  ASSERT_EQ(reload_image(session, state(), table), 0);
+  ASSERT_EQ(enable_breakpoint(session, state(), point, false), 0);
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
 }  // namespace
 
 TEST_F(ModelSession, TheMakersLinesKeepOneAddressEach) {
