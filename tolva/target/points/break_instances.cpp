@@ -179,7 +179,8 @@ int dbg_make_point_active(DbgProcessorState *state, DbgPointInstance *instance, 
       dbg_rdi_set_break(state, instance->address, was_lisk ? RDIPoint_Lisk : RDIPoint_Exact, 0, &instance->handle);
     return result == RDIError_CantSetPoint ? ErrMess_TooManyBreakPoints : result;
   }
-  instance->flags = (instance->flags & ~uint32_t(DbgPoint_Lisk | DbgPoint_Unresolved)) | (lisk ? DbgPoint_Lisk : 0u);
+  instance->flags =
+      (instance->flags & ~uint32_t(DbgPoint_Lisk | DbgPoint_Unresolved)) | (lisk ? uint32_t(DbgPoint_Lisk) : 0u);
   instance->lift_count = 0;
   return 0;
 }

@@ -223,6 +223,27 @@ TEST_F(OptimisedRuns, AFunctionBreakpointSetAgainOrDisabledActsAtEveryPlace) {
   ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
 }
 
+// A condition that cannot be parsed: the set fails, and the point's toolbox
+// breakpoint set before stays at all its places, with its count.
+TEST_F(OptimisedRuns, AFunctionBreakpointThatCannotBeSetAgainStaysAsItWas) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  point.count = 2;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  BreakpointRecord changed = point;
+  changed.count = 1;
+  changed.condition = "(n";
+  EXPECT_NE(set_breakpoint(session, state(), changed), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x8410u, 0x8400u}) {
+    ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+  }
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
 }  // namespace
 
 TEST_F(ModelSession, TheMakersLinesKeepOneAddressEach) {

@@ -32,19 +32,20 @@ void note(void *arg, int error, uint32_t address) {
   static_cast<std::vector<uint32_t> *>(arg)->push_back(address);
 }
 
-class TemplateLines : public ::testing::Test {
+// The symbols of a program the test kit builds, read from its image.
+class ProgramLines : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testkit::sample::TemplateProgram program = testkit::sample::build_template_program();
+  template <class Program>
+  void read(const Program &program, const char *name) {
     ASSERT_TRUE(program.ok()) << program.error;
-    file_.reset(new testkit::ImageFile("template_lines.elf", program.elf));
+    file_.reset(new testkit::ImageFile(name, program.elf));
     ASSERT_EQ(0, Dbg_ReadSymbols(toolbox_.state(), file_->path(), &table_));
     ASSERT_NE(nullptr, table_);
   }
 
-  // Every address of the line's first statement, in ascending order.
-  std::vector<uint32_t> addresses_of(const char *file, int32_t line) {
-    Dbgcpp_FilePos position = {table_, file, line, 1, 0, 0};
+  // Every address of the line's statement, in ascending order.
+  std::vector<uint32_t> addresses_of(const char *file, int32_t line, uint16_t statement = 1) {
+    Dbgcpp_FilePos position = {table_, file, line, statement, 0, 0};
     std::vector<uint32_t> found;
     EXPECT_EQ(0, Dbgcpp_FilePosToAddress(toolbox_.state(), &position, note, &found));
     std::sort(found.begin(), found.end());
@@ -54,6 +55,11 @@ class TemplateLines : public ::testing::Test {
   Toolbox toolbox_;
   std::unique_ptr<testkit::ImageFile> file_;
   Dbg_SymTable *table_ = nullptr;
+};
+
+class TemplateLines : public ProgramLines {
+ protected:
+  void SetUp() override { read(testkit::sample::build_template_program(), "template_lines.elf"); }
 };
 
 TEST_F(TemplateLines, ALineOfTheHeaderHasAnAddressInTheInstanceOfEachUnit) {
@@ -104,27 +110,9 @@ TEST_F(TemplateLines, EachAddressIsShownInItsOwnInstance) {
 // Ring<short int, 4>::push at 0x80E4 (line 22 at 0x80FC and 0x8104, line 23
 // at 0x8114), largest<int> at 0x8144 (line 50 at 0x8158 and 0x8168) and
 // largest<short int> at 0x8178 (line 50 at 0x8194 and 0x81A4).
-class TemplateUnitLines : public ::testing::Test {
+class TemplateUnitLines : public ProgramLines {
  protected:
-  void SetUp() override {
-    testkit::sample::TemplateUnitProgram program = testkit::sample::build_template_unit_program();
-    ASSERT_TRUE(program.ok()) << program.error;
-    file_.reset(new testkit::ImageFile("template_unit_lines.elf", program.elf));
-    ASSERT_EQ(0, Dbg_ReadSymbols(toolbox_.state(), file_->path(), &table_));
-    ASSERT_NE(nullptr, table_);
-  }
-
-  std::vector<uint32_t> addresses_of(int32_t line, uint16_t statement) {
-    Dbgcpp_FilePos position = {table_, "templates.cpp", line, statement, 0, 0};
-    std::vector<uint32_t> found;
-    EXPECT_EQ(0, Dbgcpp_FilePosToAddress(toolbox_.state(), &position, note, &found));
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
-  Toolbox toolbox_;
-  std::unique_ptr<testkit::ImageFile> file_;
-  Dbg_SymTable *table_ = nullptr;
+  void SetUp() override { read(testkit::sample::build_template_unit_program(), "template_unit_lines.elf"); }
 };
 
 TEST_F(TemplateUnitLines, ALineHasItsStatementInEveryFunctionWhereItHasCode) {
@@ -142,7 +130,7 @@ TEST_F(TemplateUnitLines, ALineHasItsStatementInEveryFunctionWhereItHasCode) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + "." + std::to_string(c.statement));
-    EXPECT_EQ(c.addresses, addresses_of(c.line, c.statement));
+    EXPECT_EQ(c.addresses, addresses_of("templates.cpp", c.line, c.statement));
   }
 }
 
