@@ -22,6 +22,7 @@
 #include "points.h"
 #include "scratch_file.h"
 #include "source_lines.h"
+#include "template_unit_program.h"
 
 namespace engine_model_test {
 namespace {
@@ -242,6 +243,36 @@ TEST_F(OptimisedRuns, AFunctionBreakpointThatCannotBeSetAgainStaysAsItWas) {
     EXPECT_EQ(stop.pc, expected);
   }
   ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
+// The one-unit template program (templates.cpp at -O0, one line sequence
+// for main and every instance): line 22 of Ring<T, N>::push starts at
+// 0x80A0 in Ring<int, 8>::push and 0x80FC in Ring<short int, 4>::push, main
+// calling the int instance first.  One point of the user's stops in both.
+TEST(TemplateUnitRuns, ALineBreakpointStopsInEveryInstanceThoughOneSequenceHoldsThem) {
+  testkit::sample::TemplateUnitProgram program = testkit::sample::build_template_unit_program();
+  ASSERT_TRUE(program.ok()) << program.error;
+  testkit::ScratchFile image{"engine_template_unit.elf", std::string(program.elf.begin(), program.elf.end())};
+  debug_session::SessionOptions options;
+  debug_session::StringConsole console;
+  debug_session::Session session{console};
+  std::string error;
+  ASSERT_TRUE(session.start(options, error)) << error;
+  Dbg_SymTable *table = nullptr;
+  ASSERT_EQ(load_image(session, session.state(), image.name(), false, table), 0) << console.text();
+  BreakpointRecord point;
+  ASSERT_EQ(line_address(session, session.state(), table, "templates.cpp", 22, point.address), 0);
+  EXPECT_EQ(point.address, 0x80A0u);
+  spread_over_line(session, session.state(), table, "templates.cpp", 22, point);
+  EXPECT_EQ(point.addresses, (std::vector<uint32_t>{0x80A0, 0x80FC}));
+  ASSERT_EQ(set_breakpoint(session, session.state(), point), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x80A0u, 0x80FCu}) {
+    ASSERT_EQ(run_program(session, session.state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+  }
+  session.finish();
 }
 
 }  // namespace
