@@ -268,20 +268,9 @@ struct RingInstance {
 };
 
 void add_ring(CompileUnit &unit, Labels &at, const RingInstance &instance, TypeId t_value, TypeId t_int) {
-  const std::uint32_t items_size = instance.type_size * instance.ring_size;
-  TypeId t_items = unit.add_type(array_of(t_value, {{0, static_cast<std::int32_t>(instance.ring_size) - 1}}));
-  Type ring = struct_type("Ring<" + std::string(instance.type_name) + ", " + std::to_string(instance.ring_size) + ">",
-                          items_size + 4, {data_member("items", t_items, 0), data_member("next", t_int, items_size)});
-  const TypeId t_ring = static_cast<TypeId>(unit.types.size());
-  const TypeId t_ring_pointer = t_ring + 1;  // written after the class
-  Method push;
-  push.name = "push";
-  push.parameters = {t_ring_pointer, t_value};
-  push.decl_file = kSourceFile;
-  push.decl_line = 7;
-  ring.methods = {push};
-  unit.add_type(ring);
-  unit.add_type(pointer_to(t_ring));
+  const TypeId t_ring = add_ring_class(unit, instance.type_name, instance.type_size, instance.ring_size, t_value, t_int,
+                                       kSourceFile, 7);
+  const TypeId t_ring_pointer = t_ring + 1;
 
   Subprogram definition;
   definition.specification = ClassMember{t_ring, 0};
