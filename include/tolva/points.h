@@ -136,12 +136,20 @@ int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, int count, 
 /* One breakpoint carried at every address given (every place a procedure's
  * code starts, its copies' included): one number, one count and condition,
  * stopped at wherever it is hit; the first address is its position.  Each
- * of the addresses names it to Dbgcpp_RemoveBreakPoint and
- * Dbgcpp_GetBreakPointStatus.  A breakpoint at any of the addresses is
- * replaced.  ErrMess_BPBadAlignment without an address, or when one is not
- * acceptable for the instruction set. */
+ * of the addresses it carries names it to Dbgcpp_RemoveBreakPoint and
+ * Dbgcpp_GetBreakPointStatus.  A breakpoint of one address at any of the
+ * addresses is replaced, and so is one set at several addresses from the
+ * same first address; one set at several other addresses gives the shared
+ * ones over and keeps them as its places.  A breakpoint later set at one of
+ * its addresses takes that address over while it exists, and the address
+ * comes back to this one when it goes.  ErrMess_BPBadAlignment without an
+ * address, or when one is not acceptable for the instruction set; a set
+ * that fails leaves every breakpoint as it was. */
 int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count,
                                     int count, const char *condition, int instruction_set);
+/* Deletes the breakpoint set at these addresses (by its first one), wherever
+ * it is carried now; ErrMess_NoSuchBreakPoint when there is none. */
+int Dbgcpp_RemoveBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses, int address_count);
 int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address);
 int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource, int *count);
 

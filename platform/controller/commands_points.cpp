@@ -93,8 +93,14 @@ int set_function_breakpoint(CommandContext &context, const NamedFunction &functi
 }
 
 int clear_function_breakpoint(CommandContext &context, const NamedFunction &function) {
-  // Each of its addresses names a breakpoint set at all of them.
-  if (context.session.toolbox().has(Export::Dbgcpp_SetBreakPointAtAddresses))
+  // The breakpoint set at all of its addresses, though a breakpoint set
+  // later at one of them holds that one now.
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  if (toolbox.has(Export::Dbgcpp_RemoveBreakPointAtAddresses))
+    return toolbox.get<Export::Dbgcpp_RemoveBreakPointAtAddresses>()(context.session.state(),
+                                                                     function.entries.data(),
+                                                                     int(function.entries.size()));
+  if (toolbox.has(Export::Dbgcpp_SetBreakPointAtAddresses))
     return clear_address_breakpoint(context, function.entries[0]);
   for (uint32_t address : function.entries)
     if (int result = clear_address_breakpoint(context, address)) return result;

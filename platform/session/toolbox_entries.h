@@ -49,6 +49,7 @@ namespace debug_session {
   X(Dbg_StringToBreakPos)                 \
   X(Dbgcpp_SetBreakPoint)                 \
   X(Dbgcpp_SetBreakPointAtAddresses)      \
+  X(Dbgcpp_RemoveBreakPointAtAddresses)   \
   X(Dbgcpp_RemoveBreakPoint)              \
   X(Dbg_SetWatchPoint)                    \
   X(Dbgcpp_SetWatchPoint_H)               \

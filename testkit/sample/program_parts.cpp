@@ -132,6 +132,27 @@ image::LineProgram unit_line_rows(const image::LineProgram &all, const std::stri
   return lines;
 }
 
+image::TypeId add_ring_class(image::CompileUnit &unit, const std::string &type_name, std::uint32_t type_size,
+                             std::uint32_t ring_size, image::TypeId t_value, image::TypeId t_int,
+                             std::uint32_t decl_file, std::uint32_t decl_line) {
+  const std::uint32_t items_size = type_size * ring_size;
+  image::TypeId t_items =
+      unit.add_type(image::array_of(t_value, {{0, static_cast<std::int32_t>(ring_size) - 1}}));
+  image::Type ring =
+      image::struct_type("Ring<" + type_name + ", " + std::to_string(ring_size) + ">", items_size + 4,
+                         {data_member("items", t_items, 0), data_member("next", t_int, items_size)});
+  const image::TypeId t_ring = static_cast<image::TypeId>(unit.types.size());
+  image::Method push;
+  push.name = "push";
+  push.parameters = {t_ring + 1, t_value};  // the pointer type, written after the class
+  push.decl_file = decl_file;
+  push.decl_line = decl_line;
+  ring.methods = {push};
+  unit.add_type(ring);
+  unit.add_type(image::pointer_to(t_ring));
+  return t_ring;
+}
+
 image::Cie entry_cie(std::uint32_t code_alignment) {
   image::Cie cie;
   cie.code_alignment = code_alignment;

@@ -68,6 +68,15 @@ image::InlinedCall inlined_call(std::size_t origin, std::uint32_t low, std::uint
 image::LineProgram unit_line_rows(const image::LineProgram &all, const std::string &name,
                                   const std::vector<std::string> &headers = {});
 
+// The template programs' class Ring<T, N> for a type T of `type_size` bytes
+// (named as the compiler names it): items (T[N]) and next (int), declaring
+// push(T) at a line of the unit's file `decl_file`.  Written into the unit
+// with the pointer type to it after it; answers the class's type (the
+// pointer's is the next).
+image::TypeId add_ring_class(image::CompileUnit &unit, const std::string &type_name, std::uint32_t type_size,
+                             std::uint32_t ring_size, image::TypeId t_value, image::TypeId t_int,
+                             std::uint32_t decl_file, std::uint32_t decl_line);
+
 // The call frames' common entry of these programs: the CFA is sp on entry
 // and lr holds the return address, data offsets factored by -4; code
 // advances by `code_alignment` bytes (2 where Lisk code is).

@@ -152,14 +152,6 @@ s:
         .size   s, 12
 )";
 
-Member data_member(const std::string &name, TypeId type, std::uint32_t offset) {
-  Member m;
-  m.name = name;
-  m.type = type;
-  m.offset = offset;
-  return m;
-}
-
 Variable in_register(const std::string &name, TypeId type, unsigned reg, std::uint32_t line) {
   Variable v;
   v.name = name;
@@ -188,20 +180,9 @@ struct Instances {
 // type T given, and the two procedures.
 TypeId add_instances(CompileUnit &unit, Labels &at, const Instances &instances, TypeId t_value, TypeId t_int) {
   const std::string value = instances.type_name;
-  const std::uint32_t items_size = instances.type_size * instances.ring_size;
-  TypeId t_items = unit.add_type(array_of(t_value, {{0, static_cast<std::int32_t>(instances.ring_size) - 1}}));
-  Type ring = struct_type("Ring<" + value + ", " + std::to_string(instances.ring_size) + ">", items_size + 4,
-                          {data_member("items", t_items, 0), data_member("next", t_int, items_size)});
-  const TypeId t_ring = static_cast<TypeId>(unit.types.size());
-  const TypeId t_ring_pointer = t_ring + 1;  // written after the class
-  Method push;
-  push.name = "push";
-  push.parameters = {t_ring_pointer, t_value};
-  push.decl_file = kHeader;
-  push.decl_line = 5;
-  ring.methods = {push};
-  unit.add_type(ring);
-  unit.add_type(pointer_to(t_ring));
+  const TypeId t_ring =
+      add_ring_class(unit, value, instances.type_size, instances.ring_size, t_value, t_int, kHeader, 5);
+  const TypeId t_ring_pointer = t_ring + 1;
 
   Subprogram push_definition;
   push_definition.specification = ClassMember{t_ring, 0};

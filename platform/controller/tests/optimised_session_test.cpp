@@ -98,6 +98,48 @@ TEST_F(OptimisedSession, InlinedCodeIsAFrameInsideTheProcedureHoldingIt) {
   EXPECT_EQ(run("print v"), "v = 0x00000009\n");
 }
 
+// A breakpoint at one place of fib holds that place while it exists; fib's
+// breakpoint stays listed, set at its other places, and holds the place
+// again when the other is cleared.  The first five hits of fib(3) are at
+// 0x8400, 0x8410, 0x8400, 0x8400 and 0x8438.
+TEST_F(OptimisedSession, ABreakpointAtOnePlaceOfAFunctionHoldsItUntilCleared) {
+  struct Case {
+    const char *place;    // where the second breakpoint goes
+    const char *numbers;  // the breakpoint shown at each of the five stops
+  };
+  const Case cases[] = {
+      {"0x8410", "12111"},  // a copy's place
+      {"0x8400", "21221"},  // the first place: fib's breakpoint is not replaced
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.place);
+    load_caught(image.name());
+    ASSERT_EQ(run("break fib"), "Breakpoint set at 0x00008400 in fib at fib.c:4, also at 0x00008410, 0x00008438\n");
+    EXPECT_TRUE(contains(run(std::string("break ") + c.place), "Breakpoint set at ")) << c.place;
+    const uint32_t stops[] = {0x8400, 0x8410, 0x8400, 0x8400, 0x8438};
+    for (size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i + 1);
+      char expected[96];
+      snprintf(expected, sizeof expected, "Stopped: Stopped at breakpoint #%c\n  at 0x%08x in fib at fib.c:4\n",
+               c.numbers[i], unsigned(stops[i]));
+      std::string shown = run("go");
+      EXPECT_TRUE(contains(shown, expected)) << shown;
+    }
+    // Cleared, the place is fib's again: the next run stops there as #1.
+    load_caught(image.name());
+    EXPECT_TRUE(contains(run(std::string("clear ") + c.place), "Breakpoint cleared at ")) << c.place;
+    for (uint32_t stop : stops) {
+      char expected[96];
+      snprintf(expected, sizeof expected, "Stopped: Stopped at breakpoint #1\n  at 0x%08x in fib at fib.c:4\n",
+               unsigned(stop));
+      std::string shown = run("go");
+      EXPECT_TRUE(contains(shown, expected)) << shown;
+    }
+    EXPECT_EQ(run("clear fib"),
+              "Breakpoint cleared at 0x00008400 in fib at fib.c:4, also at 0x00008410, 0x00008438\n");
+  }
+}
+
 TEST_F(OptimisedSession, ALineWhoseCodeIsInlinedBreaksAtTheInlinedCode) {
   // Line 21's only row shares its address with the first row of twice's code.
   EXPECT_EQ(run("break largest.cpp:21"), "Breakpoint set at 0x00008050 in twice at largest.cpp:10\n");

@@ -217,7 +217,12 @@ class EngineCore {
   Outcome source_lines(ImageRecord &image, const std::string &file, int32_t first, int32_t last, CDBEC_List &list);
   void disassembly_lines(ProcessorRecord &processor, ImageRecord *image, uint32_t start, uint32_t end,
                          unsigned long mode, CDBEC_List &list);
-  void resolve_breakpoints_again(ImageRecord &image);
+  // Sets every point of a reloaded image again where its line or function
+  // is now; a point that cannot be set is shown not set: the error of the
+  // load's event names each such point with its reason (null when none).
+  CDBE_Error *resolve_breakpoints_again(ImageRecord &image);
+  // The state a point's object shows: enabled or disabled, or not set.
+  static unsigned long point_state(const engine::BreakpointRecord &point);
   // Spreads a point over every place of its function or source line.
   void spread_point(BreakRecord &record);
 

@@ -241,29 +241,51 @@ Outcome EngineCore::reload_image(CQuillet *argument) {
   CDBEC_EventList *event = new CDBEC_EventList;
   event->SetOriginator(record->image);
   fill_image(*record, *event);
-  resolve_breakpoints_again(*record);
+  CDBE_Error *lost_points = resolve_breakpoints_again(*record);
+  if (lost_points) keep(lost_points);
   ++stops_;
   refresh_thread(*record->processor);
-  thread_.post([this, event] { raise(EngineEvent::image_loaded, nullptr, event); });
+  thread_.post([this, lost_points, event] { raise(EngineEvent::image_loaded, lost_points, event); });
   return Outcome();
 }
 
-void EngineCore::resolve_breakpoints_again(ImageRecord &image) {
-  // A point set by source line moves with its line; a line that has no code
-  // any more takes its point off the target (the point reads back invalid).
+CDBE_Error *EngineCore::resolve_breakpoints_again(ImageRecord &image) {
+  // A point set by source line moves with its line, one set on a function
+  // with the function (the first of its name that starts where it did, else
+  // the first of its name), each spread anew.  A point whose line or
+  // function has gone, or that cannot be set where it is now, comes off the
+  // target and is shown not set, named with the reason's code in the
+  // event's error (null when every point is set).
+  CDBE_Error *lost = nullptr;
   for (auto &entry : breakpoints_) {
     BreakRecord &record = entry.second;
-    if (record.image != &image || record.file.empty()) continue;
-    uint32_t address = 0;
+    if (record.image != &image || (record.file.empty() && record.function.empty())) continue;
     engine::remove_breakpoint(session_, image.processor->state, record.point);
-    if (!image.lines.first_address(record.file, record.line, address)) {
-      entry.first->SetState(3);
-      continue;
+    uint32_t address = 0;
+    bool found = false;
+    if (!record.file.empty()) {
+      found = image.lines.first_address(record.file, record.line, address);
+    } else {
+      CDBE_Index index(0);
+      while (CDBE_Function *function = image.image->GetNextFunction(index)) {
+        if (record.function != static_cast<const char *>(function->GetName())) continue;
+        if (!found || uint32_t(function->GetAddress()) == record.point.address)
+          address = uint32_t(function->GetAddress());
+        found = true;
+      }
     }
-    record.point.address = address;
-    spread_point(record);
-    engine::set_breakpoint(session_, image.processor->state, record.point);
+    Outcome outcome = failure(engine::EngineFailure_NoPosition);
+    if (found) {
+      record.point.address = address;
+      spread_point(record);
+      outcome = toolbox_outcome(engine::set_breakpoint(session_, image.processor->state, record.point));
+    }
+    entry.first->SetState(point_state(record.point));
+    if (outcome.ok()) continue;
+    if (!lost) lost = new CDBE_Error;
+    lost->AddError(outcome.code, entry.first);
   }
+  return lost;
 }
 
 void EngineCore::spread_point(BreakRecord &record) {

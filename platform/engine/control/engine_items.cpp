@@ -289,6 +289,11 @@ Outcome EngineCore::write_memory(CDBE_Memory *memory) {
 
 // ------------------------------------------------------------------ points
 
+unsigned long EngineCore::point_state(const engine::BreakpointRecord &point) {
+  if (!point.set) return PointNotCreated;
+  return point.enabled ? PointEnabled : PointDisabled;
+}
+
 Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
   CDBEC_List *list = dynamic_cast<CDBEC_List *>(out);
   CDBEC_Single *single = dynamic_cast<CDBEC_Single *>(out);
@@ -301,9 +306,6 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     uint32_t address = 0;
     if (!CQuillet::IsLiveObject(position) || !address_of_position(position, address))
       return failure(engine::EngineFailure_NoPosition);
-    for (auto &entry : breakpoints_)
-      if (entry.second.processor == processor && engine::breakpoint_at(entry.second.point, address))
-        return failure(engine::EngineFailure_PointExists);
     BreakRecord record;
     record.processor = processor;
     record.point.address = address;
@@ -322,6 +324,12 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     if (CDBE_Function *function = dynamic_cast<CDBE_Function *>(position))
       record.function = static_cast<const char *>(function->GetName());
     spread_point(record);
+    // No two points share an address: a point at any address of another
+    // (its own or one it is spread over) is refused, the other kept whole.
+    for (uint32_t at : engine::breakpoint_addresses(record.point))
+      for (auto &entry : breakpoints_)
+        if (entry.second.processor == processor && engine::breakpoint_at(entry.second.point, at))
+          return failure(engine::EngineFailure_PointExists);
     Outcome outcome = toolbox_outcome(engine::set_breakpoint(session_, processor->state, record.point));
     if (!outcome.ok()) return outcome;
     CDBE_BreakPoint *made = new CDBE_BreakPoint;
@@ -423,12 +431,22 @@ Outcome EngineCore::update_point(CQuillet *point) {
     int32_t count = static_cast<int32_t>(made->GetTargetCount() ? made->GetTargetCount() : 1);
     std::string condition = static_cast<const char *>(made->GetCondition());
     if (count != record.point.count || condition != record.point.condition) {
-      // A new count or condition is a new breakpoint on the toolbox.
-      engine::remove_breakpoint(session_, record.processor->state, record.point);
-      record.point.count = count;
-      record.point.condition = condition;
-      record.point.enabled = enabled;
-      return toolbox_outcome(engine::set_breakpoint(session_, record.processor->state, record.point));
+      // A new count or condition is a new breakpoint on the toolbox, which
+      // replaces the one there; when it cannot be set, the point stays as
+      // it was and its object shows that again.
+      engine::BreakpointRecord changed = record.point;
+      changed.count = count;
+      changed.condition = condition;
+      changed.enabled = enabled;
+      Outcome outcome = toolbox_outcome(engine::set_breakpoint(session_, record.processor->state, changed));
+      if (outcome.ok()) {
+        record.point = changed;
+        return outcome;
+      }
+      made->SetTargetCount(static_cast<unsigned long>(record.point.count));
+      made->SetCondition(record.point.condition.c_str());
+      made->SetState(point_state(record.point));
+      return outcome;
     }
     return toolbox_outcome(engine::enable_breakpoint(session_, record.processor->state, record.point, enabled));
   }

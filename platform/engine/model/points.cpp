@@ -36,59 +36,73 @@ bool breakpoint_at(const BreakpointRecord &point, uint32_t address) {
   return std::find(point.addresses.begin(), point.addresses.end(), address) != point.addresses.end();
 }
 
-int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
-  if (int missing = need(session, {Export::Dbgcpp_SetBreakPoint, Export::Dbg_SuspendBreakPoint})) return missing;
+namespace {
+
+// The toolbox's breakpoint of the point is named by its first address: the
+// engine sets no two points at one address.
+DbgBreakPosition point_position(const BreakpointRecord &point) {
+  return address_position(breakpoint_addresses(point).front());
+}
+
+// Takes the point's one toolbox breakpoint off: set at several addresses,
+// by all of them.
+int remove_from_toolbox(const Session &session, DbgProcessorState *state, const BreakpointRecord &point) {
   const std::vector<uint32_t> addresses = breakpoint_addresses(point);
-  for (size_t i = 0; i < addresses.size(); ++i) {
-    int result =
-        session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(state, addresses[i], point.count > 0 ? point.count : 1,
-                                                              point.condition.empty() ? nullptr
-                                                                                      : point.condition.c_str(),
-                                                              DbgInstructionSet_Either);
-    if (result == 0 && !point.enabled) {
-      DbgBreakPosition position = address_position(addresses[i]);
-      result = session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
-      if (result != 0) session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, addresses[i]);
-    }
-    if (result != 0) {
-      // All or nothing: the addresses set so far come off again.
-      for (size_t j = 0; j < i; ++j) session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, addresses[j]);
-      return result;
+  if (addresses.size() > 1)
+    return session.toolbox().get<Export::Dbgcpp_RemoveBreakPointAtAddresses>()(state, addresses.data(),
+                                                                               int(addresses.size()));
+  return session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, addresses.front());
+}
+
+}  // namespace
+
+int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
+  if (int missing = need(session, {Export::Dbgcpp_SetBreakPoint, Export::Dbgcpp_SetBreakPointAtAddresses,
+                                   Export::Dbgcpp_RemoveBreakPoint, Export::Dbgcpp_RemoveBreakPointAtAddresses,
+                                   Export::Dbg_SuspendBreakPoint}))
+    return missing;
+  // One toolbox breakpoint at all its addresses, with one count: hits at any
+  // of them count towards it.  It replaces the point's earlier one (a new
+  // count or condition); a set that fails leaves that one as it was.
+  const std::vector<uint32_t> addresses = breakpoint_addresses(point);
+  const int32_t count = point.count > 0 ? point.count : 1;
+  const char *condition = point.condition.empty() ? nullptr : point.condition.c_str();
+  int result =
+      addresses.size() > 1
+          ? session.toolbox().get<Export::Dbgcpp_SetBreakPointAtAddresses>()(state, addresses.data(),
+                                                                             int(addresses.size()), count, condition,
+                                                                             DbgInstructionSet_Either)
+          : session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(state, addresses.front(), count, condition,
+                                                                  DbgInstructionSet_Either);
+  if (result != 0 && !debug_session::is_warning(result)) return result;
+  if (!point.enabled) {
+    DbgBreakPosition position = point_position(point);
+    int suspended = session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
+    if (suspended != 0) {
+      remove_from_toolbox(session, state, point);
+      point.set = false;
+      return suspended;
     }
   }
   point.set = true;
-  return 0;
+  return result;
 }
 
 int remove_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
   if (!point.set) return 0;
-  if (int missing = need(session, {Export::Dbgcpp_RemoveBreakPoint})) return missing;
-  int first_failure = 0;
-  for (uint32_t address : breakpoint_addresses(point)) {
-    int result = session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, address);
-    if (first_failure == 0) first_failure = result;
-  }
+  if (int missing = need(session, {Export::Dbgcpp_RemoveBreakPoint, Export::Dbgcpp_RemoveBreakPointAtAddresses}))
+    return missing;
   point.set = false;
-  return first_failure;
+  return remove_from_toolbox(session, state, point);
 }
 
 int enable_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point, bool enabled) {
   if (int missing = need(session, {Export::Dbg_SuspendBreakPoint, Export::Dbg_ReinstateBreakPoint})) return missing;
   if (point.enabled == enabled) return 0;
-  const std::vector<uint32_t> addresses = breakpoint_addresses(point);
-  auto change = [&](uint32_t address, bool on) {
-    DbgBreakPosition position = address_position(address);
-    return on ? session.toolbox().get<Export::Dbg_ReinstateBreakPoint>()(state, &position)
-              : session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
-  };
-  for (size_t i = 0; i < addresses.size(); ++i) {
-    int result = change(addresses[i], enabled);
-    if (result != 0) {
-      // All or nothing: the addresses changed so far go back.
-      for (size_t j = 0; j < i; ++j) change(addresses[j], !enabled);
-      return result;
-    }
-  }
+  DbgBreakPosition position = point_position(point);
+  int result = enabled ? session.toolbox().get<Export::Dbg_ReinstateBreakPoint>()(state, &position)
+                       : session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
+  if (result != 0) return result;
   point.enabled = enabled;
   return 0;
 }
@@ -98,19 +112,13 @@ int breakpoint_count(const Session &session, DbgProcessorState *state, const Bre
   if (int missing = need(session, {Export::Dbgcpp_GetBreakPointStatus})) return missing;
   const int32_t target = point.count > 0 ? point.count : 1;
   current = 0;
-  int first_failure = 0;
-  for (uint32_t address : breakpoint_addresses(point)) {
-    int count = 0;
-    int result =
-        session.toolbox().get<Export::Dbgcpp_GetBreakPointStatus>()(state, address, nullptr, nullptr, &count);
-    if (result != 0) {
-      if (first_failure == 0) first_failure = result;
-      continue;
-    }
-    const int32_t hits = count >= 0 && count <= target ? target - count : 0;
-    if (hits > current) current = hits;
-  }
-  return first_failure;
+  int count = 0;
+  int result =
+      session.toolbox().get<Export::Dbgcpp_GetBreakPointStatus>()(state, breakpoint_addresses(point).front(),
+                                                                  nullptr, nullptr, &count);
+  if (result != 0) return result;
+  current = count >= 0 && count <= target ? target - count : 0;
+  return 0;
 }
 
 int line_address(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,

@@ -32,7 +32,10 @@ std::vector<uint32_t> breakpoint_addresses(const BreakpointRecord &point);
 // Whether the breakpoint is set at the address.
 bool breakpoint_at(const BreakpointRecord &point, uint32_t address);
 
-// Sets the breakpoint on the toolbox (suspended there when not enabled).
+// Sets the breakpoint on the toolbox (suspended there when not enabled):
+// one toolbox breakpoint at all its addresses, counting its hits at any of
+// them.  Set again with a new count or condition it replaces the one set
+// before; a set that fails leaves that one as it was.
 int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point);
 // Takes it off the toolbox.
 int remove_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point);
@@ -40,8 +43,8 @@ int remove_breakpoint(const Session &session, DbgProcessorState *state, Breakpoi
 int enable_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point, bool enabled);
 // The hits so far towards its count: the count less the hits still to come
 // before it stops (the toolbox's current count); 0 before the first hit, the
-// count at the hit that stops.  Set at several addresses, the count of the
-// one hit most.
+// count at the hit that stops.  Set at several addresses, the hits at all of
+// them.
 int breakpoint_count(const Session &session, DbgProcessorState *state, const BreakpointRecord &point,
                      int32_t &current);
 

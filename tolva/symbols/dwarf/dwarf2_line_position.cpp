@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "dbg_errors.h"
 #include "decl_items.h"
 #include "dwarf2_frame_state.h"
@@ -103,6 +106,65 @@ int search_directly(DbgProcessorState *state, Dbg_LineSequence *sequence, const 
   return collect && members > 1 ? LineIdx_FoundSeveral : LineIdx_Found;
 }
 
+// The procedure of the unit (one of those the unit declares, not one
+// inside them) whose range holds the address; null outside all of them.
+const Dbg_DeclItem *unit_procedure_at(const DbgProcItem *unit, uint32_t address) {
+  for (const Dbg_Block *block = unit ? &unit->block : nullptr; block; block = block->next)
+    for (Dbg_DeclItem *item = block->procedures; item; item = item->scope_link)
+      for (const Dbg_Block *own = dbg_hl_block_of(item); own; own = own->next)
+        if (address >= own->start && address < own->end) return item;
+  return nullptr;
+}
+
+// In a collection of other producers' rows: the line's statement (by
+// number, in program order) in each procedure of the unit where the line
+// has code, whatever the sequences hold (a compiler may write every
+// function of a unit in one sequence, the instances of a template among
+// them); rows outside every procedure count as one more place.  Each goes
+// into the address set; the last is the candidate.
+int collect_by_procedure(DbgProcessorState *state, Dbg_LineSequence *sequence, const Dbg_SourceFile *file,
+                         int32_t line, uint16_t statement, Candidate *last) {
+  LineRows gathered = {};
+  gathered.name = file->name;
+  gathered.line = line;
+  Dbg_LineRow row;
+  dwarf2_line_row_init(&row, sequence->table);
+  int result = dwarf2_line_program(state, sequence, &row, gather_row, &gathered);
+  if (gathered.out_of_memory) result = ErrMess_OutOfStore;
+  const DbgProcItem *unit = static_cast<const DbgProcItem *>(file->unit_item);
+  const int32_t wanted = statement ? statement : 1;
+  struct Place {
+    const Dbg_DeclItem *procedure;
+    int32_t rows;
+  };
+  std::vector<Place> places;
+  bool found = false;
+  for (int32_t i = 0; i < gathered.count && result == 0; ++i) {
+    const Dbg_DeclItem *procedure = unit_procedure_at(unit, gathered.rows[i].address);
+    auto place =
+        std::find_if(places.begin(), places.end(), [&](const Place &p) { return p.procedure == procedure; });
+    if (place == places.end()) place = places.insert(places.end(), Place{procedure, 0});
+    if (++place->rows != wanted) continue;
+    if (dbgcpp_address_set_add(state, gathered.rows[i].address) != 0) {
+      result = ErrMess_OutOfStore;
+      break;
+    }
+    // The end column: the next larger column of the line in that procedure.
+    uint32_t column = gathered.rows[i].column;
+    uint32_t end = 0;
+    for (int32_t j = 0; j < gathered.count; ++j) {
+      uint32_t c = gathered.rows[j].column;
+      if (c > column && (end == 0 || c < end) && unit_procedure_at(unit, gathered.rows[j].address) == procedure)
+        end = c;
+    }
+    *last = Candidate{gathered.rows[i].address, uint16_t(column), uint16_t(end)};
+    found = true;
+  }
+  free(gathered.rows);
+  if (result != 0) return result;
+  return found ? LineIdx_Found : LineIdx_NotFound;
+}
+
 // Whether the row after the statement's row has the same address (the
 // statement has no code of its own).
 struct NextRowCheck {
@@ -199,8 +261,9 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
   Candidate accepted = {};
   // The units of other compilers write a line as several rows, the row of the
   // smallest column often not the first; their statements are counted in
-  // program order, so that the first is the line's lowest address in each
-  // sequence, and a collection takes that one address of every sequence.
+  // program order, so that the first is the line's lowest address, and a
+  // collection takes that one address in every procedure where the line
+  // has code.
   // Such a row is the line's own: it needs no converting back, and a row at
   // the same address after it (code inlined there) makes it a statement
   // without code.  The maker's units (a build number in the unit) keep the
@@ -213,6 +276,13 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
     if (line < sequence->lowest_line || line > sequence->highest_line) continue;
     Candidate candidate = {};
     int result;
+    if (program_order && collect) {
+      result = collect_by_procedure(state, sequence, file, line, position->statement, &candidate);
+      if (result == LineIdx_NotFound) continue;
+      if (result != LineIdx_Found) return result;
+      accepted = candidate;
+      continue;
+    }
     if (program_order) {
       // The candidate joins a collection below.
       result = search_directly(state, sequence, file->name, line, 0, 0, position->statement, false, &candidate);

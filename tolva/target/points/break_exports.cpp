@@ -115,6 +115,27 @@ extern "C" int Dbgcpp_SetBreakPointAtAddresses(DbgProcessorState *state, const u
                                nullptr, instruction_set);
 }
 
+extern "C" int Dbgcpp_RemoveBreakPointAtAddresses(DbgProcessorState *state, const uint32_t *addresses,
+                                                  int address_count) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  if (!addresses || address_count < 1) return ErrMess_NoSuchBreakPoint;
+  if (address_count == 1) return Dbgcpp_RemoveBreakPoint(state, addresses[0]);
+  // The breakpoint set at several addresses from this first one, wherever
+  // it is carried now.
+  DbgBreakpoint *breakpoint = state->controller->points.breakpoints;
+  for (; breakpoint; breakpoint = breakpoint->next) {
+    DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
+    if (dbg_is_spread_breakpoint(breakpoint) && breakpoint->places[0] == (addresses[0] & ~1u) &&
+        (!owner || owner == state))
+      break;
+  }
+  if (!breakpoint) return ErrMess_NoSuchBreakPoint;
+  uint32_t address = breakpoint->first_instance ? breakpoint->first_instance->address : breakpoint->places[0];
+  int result = dbg_remove_breakpoint(state, breakpoint, nullptr);
+  if (result == 0) dbg_tell_break_altered(state, address, 0, DbgBreak_Address);
+  return result;
+}
+
 extern "C" int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address) {
   DbgBreakPosition position = address_position(address);
   return Dbg_DeleteBreakPoint(state, &position);

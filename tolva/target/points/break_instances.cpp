@@ -64,20 +64,16 @@ int remove_holder(DbgProcessorState *state, DbgBreakpoint *holder, uint32_t addr
   return result;
 }
 
-// A breakpoint carried at further addresses gives the instance up to
-// another and stays at the others (its position moving to one of them when
-// it was this one); false when the instance is its only one.
-bool give_up_instance(DbgBreakpoint *holder, DbgPointInstance *instance, DbgBreakpoint *breakpoint) {
-  DbgPointInstance *other = nullptr;
-  dbg_each_break_instance(holder, [&](DbgPointInstance *each) {
-    if (each == instance) return 0;
-    other = each;
-    return 1;
-  });
-  if (!other) return false;
-  if (holder->first_instance == instance) holder->first_instance = other;
-  if (holder->position.kind == DbgBreak_Address && (uint32_t(holder->position.words[0]) & ~1u) == instance->address)
-    holder->position.words[0] = other->address;
+// A breakpoint set at several addresses lends the instance at one of them
+// to another breakpoint: the address stays its place and comes back to it
+// when the other goes.  False for a breakpoint of one address.
+bool lend_instance(DbgBreakpoint *holder, DbgPointInstance *instance, DbgBreakpoint *breakpoint) {
+  if (!dbg_is_spread_breakpoint(holder)) return false;
+  if (holder->first_instance == instance) {
+    holder->first_instance = nullptr;
+    for (DbgPointInstance *each = instance->state->controller->points.instances; each; each = each->next)
+      if (each != instance && each->owner == holder && !holder->first_instance) holder->first_instance = each;
+  }
   instance->owner = breakpoint;
   if (!breakpoint->first_instance) breakpoint->first_instance = instance;
   return true;
@@ -89,9 +85,36 @@ int activate_shared(DbgPointInstance *instance) {
   return instance->lift_count > 0 ? dbg_restore_point(instance->state, instance) : 0;
 }
 
+// The breakpoint set at several addresses, other than the one given, whose
+// place the address of this processor is; null when none.
+DbgBreakpoint *place_holder(DbgProcessorState *state, uint32_t address, const DbgBreakpoint *besides) {
+  for (DbgBreakpoint *each = state->controller->points.breakpoints; each; each = each->next) {
+    if (each == besides || !dbg_breakpoint_has_place(each, address)) continue;
+    DbgProcessorState *owner = dbg_breakpoint_processor(each);
+    if (!owner || owner == state) return each;
+  }
+  return nullptr;
+}
+
+// An instance that comes back to a breakpoint set at several addresses is
+// lifted as often as that one's other instances are (suspended with it).
+void lift_like(DbgBreakpoint *holder, DbgPointInstance *instance) {
+  int32_t wanted = 0;
+  dbg_each_break_instance(holder, [&](DbgPointInstance *each) {
+    if (each == instance || each->owner != holder) return 0;
+    wanted = each->lift_count;
+    return 1;
+  });
+  while (instance->lift_count > wanted && dbg_restore_point(instance->state, instance) == 0) {
+  }
+  while (instance->lift_count < wanted && dbg_lift_point(instance->state, instance) == 0) {
+  }
+}
+
 // Releases one instance of the breakpoint: it stays when another breakpoint
-// shares it, else it is cleared at the target and goes.
-int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointInstance *instance) {
+// shares it or (hand_over) has the address as its place, else it is cleared
+// at the target and goes.
+int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointInstance *instance, bool hand_over) {
   DbgController *controller = state->controller;
   if (!QOR_INVARIANT(is_listed(controller, instance))) return ErrMess_Internal;
   DbgProcessorState *owner_state = instance->state;
@@ -101,6 +124,15 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
     owner_state->program_state = DbgState_Interrupted;
   if (instance->second_owner == breakpoint) {
     instance->second_owner = nullptr;
+    return 0;
+  }
+  if (DbgBreakpoint *holder = hand_over ? place_holder(owner_state, instance->address, breakpoint) : nullptr) {
+    // The address comes back to the breakpoint whose place it is (a
+    // procedure exit sharing it keeps its share).
+    if (!instance->second_owner) instance->next_same = nullptr;
+    instance->owner = holder;
+    if (!holder->first_instance) holder->first_instance = instance;
+    lift_like(holder, instance);
     return 0;
   }
   if (instance->second_owner) {
@@ -125,6 +157,44 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
 }
 
 }  // namespace
+
+bool dbg_is_spread_breakpoint(const DbgBreakpoint *breakpoint) { return breakpoint->place_count > 1; }
+
+bool dbg_breakpoint_has_place(const DbgBreakpoint *breakpoint, uint32_t address) {
+  for (int32_t i = 0; i < breakpoint->place_count; ++i)
+    if (breakpoint->places[i] == (address & ~1u)) return true;
+  return false;
+}
+
+int dbg_make_point_active(DbgProcessorState *state, DbgPointInstance *instance, bool lisk, DbgPointWas *was) {
+  *was = DbgPointWas{instance, instance->flags, instance->lift_count};
+  const bool was_set = instance->lift_count == 0 && !(instance->flags & DbgPoint_Unresolved);
+  const bool was_lisk = (instance->flags & DbgPoint_Lisk) != 0;
+  if (was_set && was_lisk == lisk) return 0;
+  if (was_set && dbg_rdi_clear_break(state, instance->handle) != 0) return ErrMess_Internal;
+  int result =
+      dbg_rdi_set_break(state, instance->address, lisk ? RDIPoint_Lisk : RDIPoint_Exact, 0, &instance->handle);
+  if (result != 0) {
+    if (was_set)
+      dbg_rdi_set_break(state, instance->address, was_lisk ? RDIPoint_Lisk : RDIPoint_Exact, 0, &instance->handle);
+    return result == RDIError_CantSetPoint ? ErrMess_TooManyBreakPoints : result;
+  }
+  instance->flags =
+      (instance->flags & ~uint32_t(DbgPoint_Lisk | DbgPoint_Unresolved)) | (lisk ? uint32_t(DbgPoint_Lisk) : 0u);
+  instance->lift_count = 0;
+  return 0;
+}
+
+void dbg_put_point_back(DbgProcessorState *state, const DbgPointWas &was) {
+  DbgPointInstance *instance = was.instance;
+  if (instance->flags == was.flags && instance->lift_count == was.lift_count) return;
+  dbg_rdi_clear_break(state, instance->handle);
+  instance->flags = was.flags;
+  instance->lift_count = was.lift_count;
+  if (was.lift_count == 0 && !(was.flags & DbgPoint_Unresolved))
+    dbg_rdi_set_break(state, instance->address, (was.flags & DbgPoint_Lisk) ? RDIPoint_Lisk : RDIPoint_Exact, 0,
+                      &instance->handle);
+}
 
 bool dbg_break_lisk_at(DbgProcessorState *state, uint32_t address, int instruction_set) {
   if (instruction_set == DbgInstructionSet_Lisk) return true;
@@ -197,19 +267,20 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
   // Two procedure exits cannot share an instance (it lies in one chain only).
   if (is_exit(breakpoint)) return ErrMess_Internal;
   // The new breakpoint takes the address over: from a breakpoint set at
-  // other addresses too, which stays at those; one that held it alone goes.
-  if (give_up_instance(owner, existing, breakpoint)) return activate_shared(existing);
+  // several addresses, which keeps it as its place; one that held it alone
+  // goes.
+  if (lend_instance(owner, existing, breakpoint)) return activate_shared(existing);
   int result = remove_holder(state, owner, address);
   if (result != 0) return result;
   // A procedure exit that shared the holder's instance keeps it: share it.
   return dbg_attach_point(state, address, breakpoint);
 }
 
-int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
+int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint, bool hand_over) {
   if (is_exit(breakpoint)) {
     int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
       DbgPointInstance *next = instance->next_same;
-      int released = release_one(state, breakpoint, instance);
+      int released = release_one(state, breakpoint, instance, hand_over);
       if (released == 0) breakpoint->first_instance = next;
       return released;
     });
@@ -217,7 +288,7 @@ int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
     return result;
   }
   int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
-    return release_one(state, breakpoint, instance);
+    return release_one(state, breakpoint, instance, hand_over);
   });
   // What stays after a failure is still the breakpoint's.
   breakpoint->first_instance = nullptr;

@@ -35,8 +35,26 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
 // A new instance at the address, set at the target.
 int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *breakpoint);
 // Releases every instance the breakpoint is carried by (all of a procedure
-// exit's chain, the first of other kinds).
-int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint);
+// exit's chain, the first of other kinds).  With hand_over an instance at
+// another breakpoint's place (one set at several addresses) goes back to
+// that one instead of leaving the target.
+int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint, bool hand_over = true);
+// Whether the breakpoint was set at several addresses, and whether the
+// address (bit 0 ignored) is one of them.
+bool dbg_is_spread_breakpoint(const DbgBreakpoint *breakpoint);
+bool dbg_breakpoint_has_place(const DbgBreakpoint *breakpoint, uint32_t address);
+// What an instance was at the target before dbg_make_point_active, to put
+// it back.
+struct DbgPointWas {
+  DbgPointInstance *instance;
+  uint32_t flags;
+  int32_t lift_count;
+};
+// Makes an existing instance set at the target in the given form, not
+// lifted: a new breakpoint takes it over.  On failure it is as it was.
+int dbg_make_point_active(DbgProcessorState *state, DbgPointInstance *instance, bool lisk, DbgPointWas *was);
+// Puts an instance back as it was before dbg_make_point_active.
+void dbg_put_point_back(DbgProcessorState *state, const DbgPointWas &was);
 // Lifts or restores every instance the breakpoint is carried by.
 int dbg_lift_breakpoint(DbgBreakpoint *breakpoint);
 int dbg_restore_breakpoint(DbgBreakpoint *breakpoint);

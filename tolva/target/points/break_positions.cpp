@@ -64,11 +64,22 @@ DbgProcessorState *dbg_breakpoint_processor(const DbgBreakpoint *breakpoint) {
 
 namespace {
 
-// The breakpoint of this processor whose position matches; with any_place,
-// an address position also matches a breakpoint set at several addresses
-// at each of them.
-DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreakPosition *position, bool any_place,
-                                        DbgBreakpoint **predecessor) {
+// How a position is matched: by any place where a breakpoint is carried
+// (a breakpoint set at several addresses is named by each address it
+// carries itself), or by the breakpoints' positions alone as a new
+// breakpoint replaces them: one of one address by its position, one set at
+// several addresses only by another set at several addresses from the same
+// first one.
+enum class Matching { any_place, replaced_by_one, replaced_by_spread };
+
+bool carries(DbgBreakpoint *breakpoint, uint32_t address) {
+  return dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+           return instance->owner == breakpoint && instance->address == (address & ~1u) ? 1 : 0;
+         }) != 0;
+}
+
+DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreakPosition *position,
+                                        Matching matching, DbgBreakpoint **predecessor) {
   if (predecessor) *predecessor = nullptr;
   if (!state || !state->controller || !position) return nullptr;
   // The argument's address is resolved once, when a breakpoint of another
@@ -79,7 +90,11 @@ DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreak
   DbgBreakpoint *previous = nullptr;
   for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint;
        previous = breakpoint, breakpoint = breakpoint->next) {
-    if (dbg_breakpoint_processor(breakpoint) != state) continue;
+    const bool spread = dbg_is_spread_breakpoint(breakpoint);
+    DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
+    // One set at several addresses that all went over to others still
+    // stands at its position to be replaced.
+    if (owner != state && !(owner == nullptr && spread && matching == Matching::replaced_by_spread)) continue;
     bool match = false;
     if (breakpoint->position.kind == DbgBreak_ProcExit) {
       match = position->kind == DbgBreak_ProcExit && exit_positions_match(breakpoint->position, *position);
@@ -88,13 +103,17 @@ DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreak
         address_failed = dbg_break_address(state, position, &address) != 0;
         address_known = !address_failed;
       }
-      uint32_t own = 0;
-      match = address_known && dbg_break_address(state, &breakpoint->position, &own) == 0 && own == address;
-      // A breakpoint set at several addresses is at each of them.
-      if (any_place && address_known && !match && breakpoint->position.kind == DbgBreak_Address)
-        match = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
-                  return instance->address == (address & ~1u) ? 1 : 0;
-                }) != 0;
+      if (!address_known) {
+        match = false;
+      } else if (!spread) {
+        uint32_t own = 0;
+        match = matching != Matching::replaced_by_spread &&
+                dbg_break_address(state, &breakpoint->position, &own) == 0 && own == address;
+      } else if (matching == Matching::any_place) {
+        match = carries(breakpoint, address);
+      } else {
+        match = matching == Matching::replaced_by_spread && breakpoint->places[0] == (address & ~1u);
+      }
     }
     if (match) {
       if (predecessor) *predecessor = previous;
@@ -108,10 +127,14 @@ DbgBreakpoint *find_breakpoint_matching(DbgProcessorState *state, const DbgBreak
 
 DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position,
                                    DbgBreakpoint **predecessor) {
-  return find_breakpoint_matching(state, position, true, predecessor);
+  return find_breakpoint_matching(state, position, Matching::any_place, predecessor);
 }
 
 DbgBreakpoint *dbg_find_breakpoint_at_position(DbgProcessorState *state, const DbgBreakPosition *position,
-                                               DbgBreakpoint **predecessor) {
-  return find_breakpoint_matching(state, position, false, predecessor);
+                                               bool spread, DbgBreakpoint **predecessor) {
+  // A breakpoint set at several addresses from the same first address is
+  // the one a new such breakpoint replaces; else the one at its position.
+  DbgBreakpoint *found =
+      spread ? find_breakpoint_matching(state, position, Matching::replaced_by_spread, predecessor) : nullptr;
+  return found ? found : find_breakpoint_matching(state, position, Matching::replaced_by_one, predecessor);
 }

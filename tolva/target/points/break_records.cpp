@@ -53,6 +53,7 @@ int32_t dbg_free_breakpoint_number(const DbgController *controller) {
 
 void dbg_free_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
   free(breakpoint->condition);
+  free(breakpoint->places);
   if (breakpoint->parsed_condition) dbg_point_services()->free_expr(breakpoint->parsed_condition);
   if (breakpoint->position.kind == DbgBreak_ProcPos || breakpoint->position.kind == DbgBreak_ProcExit) {
     Dbg_ProcPos procedure = dbg_break_proc_pos(&breakpoint->position);

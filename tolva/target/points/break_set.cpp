@@ -1,6 +1,8 @@
 // Setting a breakpoint: the position is resolved and checked, the record made
-// and its condition parsed before anything of an earlier breakpoint at the
-// same position is touched; then the new one takes the earlier one's place.
+// and its condition parsed, and the target given whatever it must set,
+// before anything of an earlier breakpoint is touched; then the new one
+// takes the earlier ones' places.  A set that fails leaves every breakpoint
+// as it was.
 #include <stdlib.h>
 #include <string.h>
 
@@ -132,10 +134,10 @@ uint32_t first_address(const DbgBreakpoint *breakpoint) {
   return breakpoint->first_instance ? breakpoint->first_instance->address : 0;
 }
 
-// Puts the new breakpoint in the place of the earlier one (which may be
+// Puts a procedure exit in the place of the earlier one (which may be
 // null): on failure the earlier one is carried as before.
-int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vector<uint32_t> &addresses,
-            DbgBreakpoint *earlier, DbgBreakpoint *earlier_predecessor) {
+int install_exit(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vector<uint32_t> &addresses,
+                 DbgBreakpoint *earlier, DbgBreakpoint *earlier_predecessor) {
   DbgController *controller = state->controller;
   uint32_t earlier_address = 0;
   int earlier_kind = 0;
@@ -177,6 +179,95 @@ int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vect
   return 0;
 }
 
+// The instances of this processor a new breakpoint finds at its addresses
+// (null where there is none).
+std::vector<DbgPointInstance *> found_at(DbgProcessorState *state, const std::vector<uint32_t> &addresses) {
+  std::vector<DbgPointInstance *> found;
+  for (uint32_t address : addresses) found.push_back(dbg_find_point_at(state, address));
+  return found;
+}
+
+// Takes a breakpoint whose instances went over to another out of the list
+// and frees it; the clients are told.
+void drop_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, uint32_t address, bool linked) {
+  int kind = breakpoint->position.kind;
+  if (linked) dbg_unlink_breakpoint(state->controller, breakpoint, nullptr);
+  dbg_free_breakpoint(state->controller, breakpoint);
+  dbg_tell_break_altered(state, address, 0, kind);
+}
+
+// Puts a breakpoint of any kind but a procedure exit in the place of the
+// breakpoints at its addresses.  First the target is given what it must
+// set: new instances where there are none, and existing ones it takes over
+// set in its form; any failure undoes those and is the result, every
+// breakpoint as it was.  Then it takes the instances over: from the earlier
+// breakpoint at its position and from one that held an address alone,
+// which go; from a breakpoint set at several addresses, which keeps the
+// address as its place; from a procedure exit, which shares it.
+int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vector<uint32_t> &addresses,
+            DbgBreakpoint *earlier, DbgBreakpoint *earlier_predecessor) {
+  DbgController *controller = state->controller;
+  const std::vector<DbgPointInstance *> existing = found_at(state, addresses);
+  int result = 0;
+  for (size_t i = 0; i < addresses.size() && result == 0; ++i)
+    if (!existing[i]) result = dbg_new_point(state, addresses[i], breakpoint);
+  std::vector<DbgPointWas> changed;
+  for (size_t i = 0; i < addresses.size() && result == 0; ++i) {
+    if (!existing[i]) continue;
+    DbgPointWas was = {};
+    result = dbg_make_point_active(state, existing[i],
+                                   dbg_break_lisk_at(state, addresses[i], breakpoint->instruction_set), &was);
+    if (result == 0) changed.push_back(was);
+  }
+  if (result != 0) {
+    for (auto was = changed.rbegin(); was != changed.rend(); ++was) dbg_put_point_back(state, *was);
+    dbg_release_points(state, breakpoint, false);
+    dbg_free_breakpoint(controller, breakpoint);
+    return result;
+  }
+
+  // Nothing fails from here on.
+  uint32_t earlier_address = 0;
+  if (earlier) {
+    earlier_address = first_address(earlier);
+    dbg_unlink_breakpoint(controller, earlier, earlier_predecessor);
+  }
+  breakpoint->number = dbg_free_breakpoint_number(controller);
+  dbg_link_breakpoint(controller, breakpoint);
+  std::vector<std::pair<DbgBreakpoint *, uint32_t>> gone;  // holders of one address, and where they were
+  for (DbgPointInstance *instance : existing) {
+    if (!instance) continue;
+    DbgBreakpoint *owner = instance->owner;
+    if (owner == breakpoint) continue;
+    if (owner->position.kind == DbgBreak_ProcExit) {
+      instance->second_owner = owner;  // it stays in the exit's chain
+    } else {
+      if (!instance->second_owner) instance->next_same = nullptr;
+      if (owner != earlier && !dbg_is_spread_breakpoint(owner)) gone.push_back({owner, instance->address});
+      if (owner->first_instance == instance) owner->first_instance = nullptr;
+    }
+    instance->owner = breakpoint;
+  }
+  // Its first instance is the one at its position.
+  breakpoint->first_instance = dbg_find_point_at(state, addresses[0]);
+  // A breakpoint set at several addresses whose first instance went over
+  // takes another that it still holds.
+  for (DbgPointInstance *instance = controller->points.instances; instance; instance = instance->next) {
+    DbgBreakpoint *owner = instance->owner;
+    if (owner != breakpoint && !owner->first_instance && owner->position.kind != DbgBreak_ProcExit)
+      owner->first_instance = instance;
+  }
+  if (earlier) {
+    // What the new breakpoint does not take of the earlier one goes back to
+    // the breakpoints whose places those addresses are, or off the target.
+    dbg_release_points(state, earlier);
+    drop_breakpoint(state, earlier, earlier_address, false);
+  }
+  for (const auto &holder : gone) drop_breakpoint(state, holder.first, holder.second, true);
+  dbg_tell_break_altered(state, first_address(breakpoint), 1, breakpoint->position.kind);
+  return 0;
+}
+
 }  // namespace
 
 int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count, const char *condition,
@@ -198,6 +289,12 @@ int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *posi
     if (!acceptable(more[i], instruction_set)) return ErrMess_BPBadAlignment;
     addresses.push_back(more[i]);
   }
+  for (uint32_t &address : addresses) address &= ~1u;
+  // Each address once, the first (the position) first.
+  std::vector<uint32_t> places;
+  for (uint32_t address : addresses)
+    if (std::find(places.begin(), places.end(), address) == places.end()) places.push_back(address);
+  const bool spread = position->kind != DbgBreak_ProcExit && places.size() > 1;
   int warning = 0;
   if (count < 1) {
     count = 1;
@@ -205,13 +302,23 @@ int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *posi
   }
   DbgBreakpoint *breakpoint = make_record(position, count, condition, hit_proc, hit_arg, instruction_set);
   if (!breakpoint) return ErrMess_OutOfStore;
+  if (spread) {
+    breakpoint->places = static_cast<uint32_t *>(malloc(places.size() * sizeof(uint32_t)));
+    if (!breakpoint->places) {
+      dbg_free_breakpoint(state->controller, breakpoint);
+      return ErrMess_OutOfStore;
+    }
+    std::copy(places.begin(), places.end(), breakpoint->places);
+    breakpoint->place_count = int32_t(places.size());
+  }
   if ((result = dbg_parse_bp_condition(state, breakpoint)) != 0) {
     dbg_free_breakpoint(state->controller, breakpoint);
     return result;
   }
   DbgBreakpoint *predecessor = nullptr;
-  DbgBreakpoint *earlier = dbg_find_breakpoint_at_position(state, position, &predecessor);
-  result = install(state, breakpoint, addresses, earlier, predecessor);
+  DbgBreakpoint *earlier = dbg_find_breakpoint_at_position(state, position, spread, &predecessor);
+  result = position->kind == DbgBreak_ProcExit ? install_exit(state, breakpoint, addresses, earlier, predecessor)
+                                               : install(state, breakpoint, places, earlier, predecessor);
   return result != 0 ? result : warning;
 }
 

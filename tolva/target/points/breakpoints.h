@@ -25,7 +25,9 @@ int dbg_register_point_free_list(DbgProcessorState *state);
 int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count, const char *condition,
                        Dbg_BreakHitProc *hit_proc, void *hit_arg, int instruction_set);
 // The same breakpoint carried at further addresses besides its position's
-// (one breakpoint, one count, at every place).
+// (one breakpoint, one count, at every place); the addresses are its
+// places.  A breakpoint of one address at one of another's places takes
+// that address over while it exists.
 int dbg_set_breakpoint_at(DbgProcessorState *state, const DbgBreakPosition *position, const uint32_t *more,
                           int more_count, int count, const char *condition, Dbg_BreakHitProc *hit_proc,
                           void *hit_arg, int instruction_set);
@@ -39,13 +41,16 @@ int dbg_set_breakpoint_any(DbgProcessorState *state, const DbgBreakPosition *pos
 // ---- Finding and removing ----
 // The breakpoint of this processor whose position matches, and the one
 // before it in the list (null at the head); null when none matches.  An
-// address names a breakpoint set at several addresses by each of them.
+// address names a breakpoint set at several addresses by each of them that
+// it carries itself (not one another breakpoint took over).
 DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position,
                                    DbgBreakpoint **predecessor);
 // The same by the breakpoints' own positions alone: the breakpoint a new
-// one at the position replaces.
+// one at the position replaces (spread: the new one is set at several
+// addresses; only such a one replaces one set at several addresses, from
+// the same first address).
 DbgBreakpoint *dbg_find_breakpoint_at_position(DbgProcessorState *state, const DbgBreakPosition *position,
-                                               DbgBreakpoint **predecessor);
+                                               bool spread, DbgBreakpoint **predecessor);
 // Releases the breakpoint's instances, unlinks it (predecessor may be null)
 // and frees it; nobody is told.
 int dbg_remove_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor);

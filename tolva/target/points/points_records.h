@@ -28,6 +28,9 @@ enum { DbgWatchMaxSize = 0x10000 };
 // return address, chained by next_same; for a breakpoint set at several
 // addresses, one at each, found by their owner), its number, counts,
 // position, condition (the text and its parsed tree) and hit procedure.
+// A breakpoint set at several addresses keeps them all as its places: one
+// that another breakpoint takes over is still its place and comes back to
+// it when that one goes.
 struct DbgBreakpoint {
   DbgPointInstance *first_instance;
   int32_t number;
@@ -43,6 +46,8 @@ struct DbgBreakpoint {
   int32_t instruction_set;
   Dbg_Expr *parsed_condition;
   DbgBreakpoint *next;  // the controller's list, by number
+  uint32_t *places;     // several addresses: all of them (bit 0 clear), the first its position; else null
+  int32_t place_count;  // 0 with one address
 };
 
 enum { DbgPoint_Lisk = 0x1, DbgPoint_Unresolved = 0x2 };

@@ -22,6 +22,7 @@
 #include "points.h"
 #include "scratch_file.h"
 #include "source_lines.h"
+#include "template_unit_program.h"
 
 namespace engine_model_test {
 namespace {
@@ -177,6 +178,101 @@ TEST_F(OptimisedRuns, AFunctionBreakpointStopsInEveryCopyAndComesOffAsOne) {
   ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
   ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
   EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+}
+
+// One toolbox breakpoint at all of fib's places, its hits counted as one:
+// fib(3)'s hits are at 0x8400, 0x8410, 0x8400, 0x8400 and 0x8438, so count
+// 2 stops at the second (in the first inlined copy) and the fourth.
+TEST_F(OptimisedRuns, AFunctionBreakpointCountsItsHitsAtEveryPlaceAsOne) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  point.count = 2;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x8410u, 0x8400u}) {
+    ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+    int32_t current = 0;
+    ASSERT_EQ(breakpoint_count(session, state(), point, current), 0);
+    EXPECT_EQ(current, 2);
+  }
+  // The fifth hit is the first of the next two: the run ends.
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
+// Set again with a new count, the point's one toolbox breakpoint is
+// replaced at all its places; disabled, none of them stops.
+TEST_F(OptimisedRuns, AFunctionBreakpointSetAgainOrDisabledActsAtEveryPlace) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  point.count = 5;
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  StopFacts stop;
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+  EXPECT_EQ(stop.pc, 0x8438u);  // the fifth hit
+  ASSERT_EQ(reload_image(session, state(), table), 0);
+  ASSERT_EQ(enable_breakpoint(session, state(), point, false), 0);
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
+// A condition that cannot be parsed: the set fails, and the point's toolbox
+// breakpoint set before stays at all its places, with its count.
+TEST_F(OptimisedRuns, AFunctionBreakpointThatCannotBeSetAgainStaysAsItWas) {
+  BreakpointRecord point;
+  point.address = 0x8400;
+  point.count = 2;
+  spread_over_function(session, state(), "fib", point);
+  ASSERT_EQ(set_breakpoint(session, state(), point), 0);
+  BreakpointRecord changed = point;
+  changed.count = 1;
+  changed.condition = "(n";
+  EXPECT_NE(set_breakpoint(session, state(), changed), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x8410u, 0x8400u}) {
+    ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+  }
+  ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+}
+
+// The one-unit template program (templates.cpp at -O0, one line sequence
+// for main and every instance): line 22 of Ring<T, N>::push starts at
+// 0x80A0 in Ring<int, 8>::push and 0x80FC in Ring<short int, 4>::push, main
+// calling the int instance first.  One point of the user's stops in both.
+TEST(TemplateUnitRuns, ALineBreakpointStopsInEveryInstanceThoughOneSequenceHoldsThem) {
+  testkit::sample::TemplateUnitProgram program = testkit::sample::build_template_unit_program();
+  ASSERT_TRUE(program.ok()) << program.error;
+  testkit::ScratchFile image{"engine_template_unit.elf", std::string(program.elf.begin(), program.elf.end())};
+  debug_session::SessionOptions options;
+  debug_session::StringConsole console;
+  debug_session::Session session{console};
+  std::string error;
+  ASSERT_TRUE(session.start(options, error)) << error;
+  Dbg_SymTable *table = nullptr;
+  ASSERT_EQ(load_image(session, session.state(), image.name(), false, table), 0) << console.text();
+  BreakpointRecord point;
+  ASSERT_EQ(line_address(session, session.state(), table, "templates.cpp", 22, point.address), 0);
+  EXPECT_EQ(point.address, 0x80A0u);
+  spread_over_line(session, session.state(), table, "templates.cpp", 22, point);
+  EXPECT_EQ(point.addresses, (std::vector<uint32_t>{0x80A0, 0x80FC}));
+  ASSERT_EQ(set_breakpoint(session, session.state(), point), 0);
+  StopFacts stop;
+  for (uint32_t expected : {0x80A0u, 0x80FCu}) {
+    ASSERT_EQ(run_program(session, session.state(), RunKind::go, false, stop), 0);
+    EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
+    EXPECT_EQ(stop.pc, expected);
+  }
+  session.finish();
 }
 
 }  // namespace

@@ -67,6 +67,26 @@ TEST_F(BreakJudge, ABreakpointAtSeveralAddressesCountsItsHitsAtAllOfThem) {
   }
 }
 
+TEST_F(BreakJudge, AnAddressTakenOverCountsForItsHolderAndComesBackWithTheCountGoingOn) {
+  const uint32_t places[] = {0x8000, 0x8010};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 2, 2, nullptr, 32));
+  ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, 0x8010, 1, nullptr, 32));
+  DbgPointInstance *first = dbg_find_point_at(state, 0x8000);
+  DbgPointInstance *second = dbg_find_point_at(state, 0x8010);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  // Hits at 0x8010 are the address breakpoint's (count 1: each stops); the
+  // one at 0x8000 is the first of the two the other stops at.
+  EXPECT_EQ(1, hit(second));
+  EXPECT_EQ(0, hit(first));
+  EXPECT_EQ(1, hit(second));
+  // Cleared, it gives 0x8010 back: its next hit is the other's second.
+  ASSERT_EQ(0, Dbgcpp_RemoveBreakPoint(state, 0x8010));
+  ASSERT_EQ(second, dbg_find_point_at(state, 0x8010));
+  EXPECT_EQ(first->owner, second->owner);
+  EXPECT_EQ(1, hit(second));
+}
+
 int answering_proc(DbgProcessorState *, void *arg, DbgBreakPosition *position) {
   std::vector<int> *answers = static_cast<std::vector<int> *>(arg);
   EXPECT_EQ(DbgBreak_Address, position->kind);

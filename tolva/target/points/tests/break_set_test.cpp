@@ -358,39 +358,133 @@ TEST_F(Breakpoints, ABreakpointAtSeveralAddressesNeedsEachOfThemAcceptable) {
   EXPECT_EQ(lisk, points.agent_breaks());
 }
 
-TEST_F(Breakpoints, ANewBreakpointTakesOneOfTheAddressesOverAndTheRestStay) {
+TEST_F(Breakpoints, ABreakpointAtOneOfTheAddressesHoldsItWhileItExists) {
   const uint32_t places[] = {0x8000, 0x8010, 0x8020};
   ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 3, 1, nullptr, 32));
   points.break_notices.clear();
-  // An address breakpoint at one of them: the first keeps the others.
+  // An address breakpoint at one of them holds that one; the first stays
+  // listed and keeps the others.
   ASSERT_EQ(0, set(0x8010, 4));
-  std::vector<std::pair<int, uint32_t>> expected = {{1, 0x8000}, {2, 0x8010}};
-  EXPECT_EQ(expected, points.breakpoints());
+  EXPECT_EQ(2u, points.breakpoints().size());
   EXPECT_EQ(2, status(0x8010).number);
+  EXPECT_EQ(4, status(0x8010).initial_count);
   EXPECT_EQ(1, status(0x8020).number);
-  EXPECT_EQ(3u, points.agent_breaks().size());
   std::vector<BreakNotice> told = {{0x8010, 1, DbgBreak_Address}};
   EXPECT_EQ(told, points.break_notices);
-  // Another at its first address: it stays at 0x8020, which names it now.
-  const uint32_t more[] = {0x8030, 0x8000};
-  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, more, 2, 1, nullptr, 32));
-  EXPECT_EQ(1, status(0x8020).number);
+  // One at its first address does not replace it either.
+  ASSERT_EQ(0, set(0x8000, 5));
   EXPECT_EQ(3, status(0x8000).number);
-  EXPECT_EQ(3, status(0x8030).number);
-  ASSERT_EQ(0, remove(0x8030));
+  EXPECT_EQ(1, status(0x8020).number);
+  std::vector<AgentBreak> three = {{0x8000, 0}, {0x8010, 0}, {0x8020, 0}};
+  EXPECT_EQ(three, points.agent_breaks());
+  // Cleared, each gives its address back: the first breakpoint holds all
+  // three again, set at the target all along.
   ASSERT_EQ(0, remove(0x8010));
-  expected = {{1, 0x8020}};
-  EXPECT_EQ(expected, points.breakpoints());
-  std::vector<AgentBreak> left = {{0x8020, 0}};
-  EXPECT_EQ(left, points.agent_breaks());
-  // A breakpoint that held an address alone goes when another takes it
-  // (the new one numbered before it goes).
+  ASSERT_EQ(0, remove(0x8000));
+  for (uint32_t address : places) {
+    EXPECT_EQ(1, status(address).number) << address;
+    EXPECT_EQ(1, status(address).initial_count) << address;
+  }
+  EXPECT_EQ(three, points.agent_breaks());
+  // Deleted by its addresses, it goes from all of them.
+  ASSERT_EQ(0, Dbgcpp_RemoveBreakPointAtAddresses(state, places, 3));
+  EXPECT_TRUE(points.breakpoints().empty());
+  EXPECT_TRUE(points.agent_breaks().empty());
+  EXPECT_EQ(ErrMess_NoSuchBreakPoint, Dbgcpp_RemoveBreakPointAtAddresses(state, places, 3));
+}
+
+TEST_F(Breakpoints, ABreakpointAtSeveralAddressesIsDeletedByThemWhileAnotherHoldsItsFirst) {
+  const uint32_t places[] = {0x8000, 0x8010};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, places, 2, 1, nullptr, 32));
+  ASSERT_EQ(0, set(0x8000, 3));
+  points.break_notices.clear();
+  // The address names the breakpoint that holds it; the addresses together
+  // name the one set at all of them.
+  ASSERT_EQ(0, Dbgcpp_RemoveBreakPointAtAddresses(state, places, 2));
+  std::vector<std::pair<int, uint32_t>> left = {{2, 0x8000}};
+  EXPECT_EQ(left, points.breakpoints());
+  EXPECT_EQ(3, status(0x8000).initial_count);
+  std::vector<AgentBreak> at_agent = {{0x8000, 0}};
+  EXPECT_EQ(at_agent, points.agent_breaks());
+  std::vector<BreakNotice> told = {{0x8010, 0, DbgBreak_Address}};
+  EXPECT_EQ(told, points.break_notices);
+}
+
+TEST_F(Breakpoints, BreakpointsAtSeveralAddressesShareWhereTheyOverlap) {
+  const uint32_t first[] = {0x8000, 0x8010};
+  const uint32_t second[] = {0x8020, 0x8010};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, first, 2, 1, nullptr, 32));
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, second, 2, 2, nullptr, 32));
+  EXPECT_EQ(1, status(0x8000).number);
+  EXPECT_EQ(2, status(0x8010).number);
+  EXPECT_EQ(2, status(0x8020).number);
+  // The second goes: the first holds 0x8010 again.
+  ASSERT_EQ(0, Dbgcpp_RemoveBreakPointAtAddresses(state, second, 2));
+  EXPECT_EQ(1, status(0x8010).number);
+  std::vector<AgentBreak> at_agent = {{0x8000, 0}, {0x8010, 0}};
+  EXPECT_EQ(at_agent, points.agent_breaks());
+  // Set again from the same first address, it replaces itself.
+  const uint32_t again[] = {0x8000, 0x8030};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, again, 2, 4, nullptr, 32));
+  std::vector<std::pair<int, uint32_t>> one = {{1, 0x8000}};
+  EXPECT_EQ(one, points.breakpoints());
+  EXPECT_EQ(4, status(0x8030).initial_count);
+  Position dropped = PointsSession::address_position(0x8010);
+  EXPECT_EQ(ErrMess_NoSuchBreakPoint, Dbg_BreakPointStatus(state, &dropped, nullptr));
+  at_agent = {{0x8000, 0}, {0x8030, 0}};
+  EXPECT_EQ(at_agent, points.agent_breaks());
+}
+
+TEST_F(Breakpoints, ABreakpointThatHeldAnAddressAloneGoesWhenOneAtSeveralTakesIt) {
   ASSERT_EQ(0, set(0x8040));
   const uint32_t over[] = {0x8050, 0x8040};
   ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, over, 2, 1, nullptr, 32));
-  expected = {{1, 0x8020}, {3, 0x8050}};
+  // The new one is numbered before the one it takes the address from goes.
+  std::vector<std::pair<int, uint32_t>> expected = {{2, 0x8050}};
   EXPECT_EQ(expected, points.breakpoints());
-  EXPECT_EQ(3, status(0x8040).number);
+  EXPECT_EQ(2, status(0x8040).number);
+}
+
+// What the target can refuse is asked for first: a set that fails leaves
+// every breakpoint, its count, its addresses and its state at the target as
+// they were.
+TEST_F(Breakpoints, ASetThatFailsLeavesEveryBreakpointAsItWas) {
+  ASSERT_EQ(0, set(0x8010, 3));
+  const uint32_t held[] = {0x8040, 0x8044};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, held, 2, 2, nullptr, 32));
+  points.agent().refuse_point_at(0x8020, RDIError_CantSetPoint);
+  points.break_notices.clear();
+  const uint32_t wanted[] = {0x8000, 0x8010, 0x8044, 0x8020};
+  EXPECT_EQ(ErrMess_TooManyBreakPoints, Dbgcpp_SetBreakPointAtAddresses(state, wanted, 4, 1, nullptr, 32));
+  std::vector<std::pair<int, uint32_t>> listed = {{1, 0x8010}, {2, 0x8040}};
+  EXPECT_EQ(listed, points.breakpoints());
+  EXPECT_EQ(3, status(0x8010).initial_count);
+  EXPECT_EQ(2, status(0x8044).number);
+  std::vector<AgentBreak> at_agent = {{0x8010, 0}, {0x8040, 0}, {0x8044, 0}};
+  EXPECT_EQ(at_agent, points.agent_breaks());
+  EXPECT_TRUE(points.break_notices.empty());
+}
+
+TEST_F(Breakpoints, ASetThatFailsLeavesASuspendedBreakpointSuspended) {
+  const uint32_t held[] = {0x8040, 0x8044};
+  ASSERT_EQ(0, Dbgcpp_SetBreakPointAtAddresses(state, held, 2, 2, nullptr, 32));
+  Position first = PointsSession::address_position(0x8040);
+  ASSERT_EQ(0, Dbg_SuspendBreakPoint(state, &first));
+  // Taking 0x8040 over would set it at the target again: refused there.
+  points.agent().refuse_point_at(0x8040, RDIError_CantSetPoint);
+  const uint32_t wanted[] = {0x8000, 0x8040};
+  EXPECT_EQ(ErrMess_TooManyBreakPoints, Dbgcpp_SetBreakPointAtAddresses(state, wanted, 2, 1, nullptr, 32));
+  EXPECT_EQ(ErrMess_TooManyBreakPoints, set(0x8040));
+  std::vector<std::pair<int, uint32_t>> listed = {{1, 0x8040}};
+  EXPECT_EQ(listed, points.breakpoints());
+  EXPECT_TRUE(points.agent_breaks().empty());
+  // Still suspended once at both addresses.
+  for (uint32_t address : held) {
+    DbgPointInstance *instance = dbg_find_point_at(state, address);
+    ASSERT_NE(nullptr, instance) << address;
+    EXPECT_EQ(1, instance->lift_count) << address;
+    EXPECT_EQ(1, status(address).number) << address;
+  }
 }
 
 TEST_F(Breakpoints, ATemporaryBreakGivesWayToABreakpointAndTakesTheAddressBack) {
