@@ -39,7 +39,8 @@ class MixedSession : public BuiltProgramSession {
 };
 
 TEST_F(MixedSession, EveryByteShowsAndNoneReadsAsASeparator) {
-  EXPECT_EQ(run("break main"), "Breakpoint set at 0x0000801c in main at cipher.c:11\n");
+  // main is entered after its prologue (the push), at line 12's first row.
+  EXPECT_EQ(run("break main"), "Breakpoint set at 0x00008020 in main at cipher.c:12\n");
   run("go");
   const struct {
     const char *command;

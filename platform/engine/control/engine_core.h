@@ -111,6 +111,10 @@ class EngineCore {
     ProcessorRecord *processor = nullptr;
     std::string path;
     bool symbols_only = false;
+    // The file's fingerprint when its program was loaded: a reload of a
+    // file rebuilt since is refused as changed.
+    bool fingerprinted = false;
+    uint64_t fingerprint = 0;
     engine::LineMap lines;
     std::vector<CDBE_File *> files;
     std::vector<CDBE_External *> symbols;  // functions, variables, low-level symbols

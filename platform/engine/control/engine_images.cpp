@@ -121,6 +121,7 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   record->processor = processor;
   record->path = path;
   record->symbols_only = symbols_only;
+  record->fingerprinted = !symbols_only && engine::file_fingerprint(path, record->fingerprint);
   record->image = new CDBE_Image(path.c_str());
   record->image->SetProcessor(processor->processor);
   record->image->SetWantProfiling(request->WantProfiling());
@@ -232,6 +233,12 @@ Outcome EngineCore::reload_image(CQuillet *argument) {
   CDBE_Image *image = dynamic_cast<CDBE_Image *>(argument);
   ImageRecord *record = image ? image_of(image) : nullptr;
   if (!record) return failure(engine::EngineFailure_WrongObject);
+  // A program rebuilt since its load is not downloaded under the symbols
+  // of the old one: the caller loads it as a new image (asking the user).
+  uint64_t now = 0;
+  if (!record->symbols_only && record->fingerprinted && engine::file_fingerprint(record->path, now) &&
+      now != record->fingerprint)
+    return failure(engine::EngineFailure_ImageChanged);
   int result = record->symbols_only
                    ? engine::load_image(session_, record->processor->state, record->path, true, record->table)
                    : engine::reload_image(session_, record->processor->state, record->table);

@@ -26,6 +26,7 @@ const FailureText kFailureTexts[] = {
     {EngineFailure_PointExists, "A point already exists at that position"},
     {EngineFailure_ImageAlreadyLoaded, "The image is already loaded on the processor"},
     {EngineFailure_ImageNotLoaded, "The image was not loaded"},
+    {EngineFailure_ImageChanged, "The image file has changed since it was loaded"},
     {EngineFailure_ItemsRemain, "The owner still holds items of the debug engine"},
 };
 

@@ -43,6 +43,9 @@ enum EngineFailure : uint32_t {
   // image, naming it, then the load's own answer that nothing was loaded.
   EngineFailure_ImageAlreadyLoaded = 18498,
   EngineFailure_ImageNotLoaded = 18754,
+  // A reload of an image whose file changed since it was loaded (rebuilt):
+  // the caller asks the user and loads it as a new image instead.
+  EngineFailure_ImageChanged = 8258,
 };
 
 // The code of a toolbox result (not 0): the toolbox's warnings are warnings.

@@ -3,6 +3,7 @@
 #include "images.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -140,6 +141,24 @@ int load_image(const Session &session, DbgProcessorState *state, const std::stri
 int reload_image(const Session &session, DbgProcessorState *state, Dbg_SymTable *table) {
   if (int missing = need(session, {Export::Dbg_Reload})) return missing;
   return session.toolbox().get<Export::Dbg_Reload>()(state, table);
+}
+
+bool file_fingerprint(const std::string &path, uint64_t &out) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  // FNV-1a over the bytes, and their count.
+  uint64_t hash = 0xcbf29ce484222325ull, count = 0;
+  char block[65536];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    const std::streamsize got = file.gcount();
+    for (std::streamsize i = 0; i < got; ++i)
+      hash = (hash ^ static_cast<unsigned char>(block[i])) * 0x100000001b3ull;
+    count += static_cast<uint64_t>(got);
+    if (file.eof()) break;
+  }
+  if (file.bad()) return false;
+  out = hash ^ count;
+  return true;
 }
 
 int source_file_details(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,

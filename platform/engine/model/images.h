@@ -53,6 +53,9 @@ int load_image(const Session &session, DbgProcessorState *state, const std::stri
                Dbg_SymTable *&table, std::vector<Dbg_SymTable *> *overlapped = nullptr);
 // Loads the image of a table again from its file.
 int reload_image(const Session &session, DbgProcessorState *state, Dbg_SymTable *table);
+// A fingerprint of a file's bytes, to tell a file rebuilt since it was read
+// from the same file: false when the file cannot be read.
+bool file_fingerprint(const std::string &path, uint64_t &out);
 
 // What the engine shows of a loaded image.
 int describe_image(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, ImageFacts &out);

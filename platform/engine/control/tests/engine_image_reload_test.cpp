@@ -14,12 +14,13 @@
 
 #include "engine_fixture.h"
 #include "looping_program.h"
+#include "released_program.h"
 #include "scratch_file.h"
 
 namespace engine_control_test {
 namespace {
 
-constexpr unsigned long kAlreadyLoaded = 18498, kNotLoaded = 18754;
+constexpr unsigned long kAlreadyLoaded = 18498, kNotLoaded = 18754, kImageChanged = 8258;
 constexpr unsigned long kCatchSoftwareInterrupt = 1ul << 2;
 
 class EngineImageReload : public EngineFixture {
@@ -57,6 +58,28 @@ class EngineImageReload : public EngineFixture {
     return nullptr;
   }
 };
+
+// A program reloaded from its file is downloaded again while the file is
+// the one loaded; once another program has been written over it (the
+// program rebuilt), the reload is refused as changed (8258), so that the
+// debugger loads it as a new image with its own symbols, and the image
+// stays as it was.
+TEST_F(EngineImageReload, AReloadOfAProgramRebuiltSinceItsLoadIsRefusedAsChanged) {
+  ASSERT_NO_FATAL_FAILURE(load_program(looping_.name()));
+  CDBE_Image *loaded = image_;
+  size_t before = sink_.count(EV_ImageLoaded);
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ReloadImage, loaded));
+  EXPECT_TRUE(sink_.wait_for(EV_ImageLoaded, before + 1));
+  {
+    testkit::ScratchFile rebuilt{looping_.name(), program_bytes(testkit::sample::build_released_program())};
+    before = sink_.count(EV_ImageLoaded);
+    ErrorFacts refused = error_of(engine_.Call(DBE_METHOD_ReloadImage, loaded));
+    EXPECT_EQ(refused.codes, std::vector<unsigned long>{kImageChanged});
+    EXPECT_EQ(sink_.count(EV_ImageLoaded), before) << "nothing was loaded";
+    EXPECT_EQ(processor_images(), std::vector<CDBE_Image *>{loaded});
+    EXPECT_NE(function_named(loaded, "spin"), nullptr) << "the image keeps its symbols";
+  }
+}
 
 TEST_F(EngineImageReload, ALoadOfAnImageTheProcessorHasIsRefusedNamingTheImage) {
   // The path of the first load, and the same file written otherwise.

@@ -167,13 +167,16 @@ TEST_F(EngineTemplateLines, APointSpreadOverAnotherPointsAddressIsRefused) {
   hand_back(at_copy);
 }
 
-// The symbols of the program (its code loaded from another file) read on
-// their own, and a point on fib; the file rebuilt without fib and its
+// The symbols of the program (its code loaded from another file, whose
+// image is then handed back) read on their own, and a point on fib; the file rebuilt without fib and its
 // symbols reloaded: the point is set nowhere, shown not set, and the load's
 // event names it with the reason.  Rebuilt with fib again, the point is set
 // where fib is and stops there.
 TEST_F(EngineTemplateLines, AReloadSetsAFunctionPointWhereItsFunctionIsOrShowsItNotSet) {
   testkit::ScratchFile rebuilt{"engine_rebuilt.elf", program_bytes(testkit::sample::build_optimised_program())};
+  // Symbols are not loaded over an image that holds their addresses: the
+  // program's image is handed back first (its code stays in memory).
+  unload_image();
   CDBEC_FileRequest request(rebuilt.name().c_str());
   request.AddProcessor(processor());
   size_t before = sink_.count(EV_ImageLoaded);
